@@ -1,0 +1,72 @@
+#include "driver.h"
+
+#include <memory>
+
+#include "command_line.h"
+#include "report/door_table.h"
+#include "report/report_writer.h"
+#include "report/tracking_reader.h"
+#include "textio/posix_console.h"
+#include "textio/posix_file.h"
+#include "textio/run_time_error.h"
+#include "textio/text_storage.h"
+
+namespace quilmar {
+
+namespace {
+
+constexpr std::string_view kUsageText =
+    "Quilmar Report\r\n"
+    " \r\n"
+    "Usage is:\r\n"
+    " \r\n"
+    "quilmar tracking-file output-file\r\n";
+
+// Everything one run keeps: the table is large, so it lives on the heap.
+struct RunData {
+  FieldReader reader;
+  TrackingRecord record;
+  DoorTable table;
+  ReportTotals totals;
+};
+
+// The phases of a run, in their one fixed order. Each phase either hands
+// on to the next or raises; none is entered twice.
+int runPhases(std::string_view commandTail, RunData& run) {
+  startRowColour();
+  const CommandWords words = splitCommandLine(commandTail, MaxArgs);
+  if (words.count < 2) {
+    writeConsole(kUsageText);
+    return endProgram();
+  }
+
+  openTrackingFile(run.reader, words.word[0].typed);
+  readFirstRecord(run.reader, run.record);
+  startTable(run.table, run.totals, run.record);
+  do {
+    readRecord(run.reader, run.record);
+    addRecord(run.table, run.totals, run.record);
+  } while (!atEnd(run.reader));
+  closeTrackingFile(run.reader);
+  rankByRuns(run.table);
+
+  writeReport(words.word[1].typed, run.table, run.totals);
+  return endProgram();
+}
+
+}  // namespace
+
+int runProgram(std::string_view commandTail) {
+  resetErrorState();
+  resetTextStorage();
+  openFiles() = OpenFiles();
+  noteConsoleFlags();
+  auto run = std::make_unique<RunData>();
+  try {
+    return runPhases(commandTail, *run);
+  } catch (const RunTimeError& failure) {
+    return runFailureEnding(failure);
+  }
+}
+
+}  // namespace quilmar

@@ -1,0 +1,44 @@
+// The tracking file: records of five fields (date, second field, door name,
+// fourth field, minutes), read one after another through the field reader.
+#ifndef QUILMAR_REPORT_TRACKING_READER_H_
+#define QUILMAR_REPORT_TRACKING_READER_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "textio/field_reader.h"
+
+namespace quilmar {
+
+/// One record as read. Its four texts are stored texts: each holds its room
+/// in the text storage until the next record replaces it.
+struct TrackingRecord {
+  std::string date;
+  std::string secondField;
+  std::string doorName;
+  std::string fourthField;
+  /// The minutes of the first record, rounded to a whole number when read.
+  int32_t wholeMinutes = 0;
+  /// The minutes of every later record, kept as single precision.
+  float minutes = 0.0f;
+};
+
+/// Opens the tracking file the user typed as `typedName`.
+void openTrackingFile(FieldReader& reader, std::string_view typedName);
+
+/// Reads the first record: four string fields and whole-number minutes.
+void readFirstRecord(FieldReader& reader, TrackingRecord& record);
+
+/// Reads a later record: four string fields and single-precision minutes.
+void readRecord(FieldReader& reader, TrackingRecord& record);
+
+/// Whether the tracking file has no data left; consumes nothing.
+bool atEnd(FieldReader& reader);
+
+/// Closes the tracking file.
+void closeTrackingFile(FieldReader& reader);
+
+}  // namespace quilmar
+
+#endif  // QUILMAR_REPORT_TRACKING_READER_H_

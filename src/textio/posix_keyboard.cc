@@ -1,0 +1,40 @@
+#include "textio/posix_keyboard.h"
+
+#include <errno.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace quilmar {
+
+namespace {
+// Long enough for a key still bouncing from the user's last keystroke to be
+// caught by the discard that follows, short enough to go unnoticed.
+constexpr long kBriefWaitNanoseconds = 250'000'000;
+}  // namespace
+
+void waitForKey() {
+  timespec brief{0, kBriefWaitNanoseconds};
+  while (::nanosleep(&brief, &brief) != 0 && errno == EINTR) {
+  }
+
+  termios saved;
+  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return;
+  termios raw = saved;
+  // One byte at a time, no echo, and no signals from the keyboard: the
+  // interrupt, quit and suspend keys arrive as ordinary keys.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // TCSAFLUSH discards every key typed ahead as the new settings take hold.
+  if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0) {
+    unsigned char key;
+    while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    }
+  }
+  while (::tcsetattr(STDIN_FILENO, TCSANOW, &saved) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace quilmar

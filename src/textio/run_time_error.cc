@@ -1,0 +1,133 @@
+#include "textio/run_time_error.h"
+
+#include <dlfcn.h>
+
+#include <cstdint>
+
+#include "textio/posix_console.h"
+#include "textio/posix_file.h"
+#include "textio/posix_keyboard.h"
+
+namespace quilmar {
+
+namespace {
+
+uint16_t gErrorState = 0;
+
+struct MessageEntry {
+  uint16_t number;
+  std::string_view text;
+};
+
+constexpr MessageEntry kMessages[] = {
+    {kIllegalFunctionCall, "Illegal function call"},
+    {kOverflow, "Overflow"},
+    {kOutOfMemory, "Out of memory"},
+    {kSubscriptOutOfRange, "Subscript out of range"},
+    {kDivisionByZero, "Division by zero"},
+    {kTypeMismatch, "Type mismatch"},
+    {kOutOfStringSpace, "Out of string space"},
+    {kDeviceTimeout, "Device timeout"},
+    {kDeviceFault, "Device fault"},
+    {kOutOfPaper, "Out of paper"},
+    {kFileNotFound, "File not found"},
+    {kBadFileMode, "Bad file mode"},
+    {kDeviceIoError, "Device I/O error"},
+    {kDiskFull, "Disk full"},
+    {kInputPastEndOfFile, "Input past end of file"},
+    {kBadFileName, "Bad file name"},
+    {kTooManyFiles, "Too many files"},
+    {kDeviceUnavailable, "Device unavailable"},
+    {kPermissionDenied, "Permission denied"},
+    {kDiskNotReady, "Disk not ready"},
+    {kDiskMediaError, "Disk-media error"},
+    {kPathFileAccessError, "Path/File access error"},
+    {kPathNotFound, "Path not found"},
+};
+
+// The offset of a code address within the loaded image that holds it, so
+// that the place is the same in every run of one build whatever address the
+// loader chose. One is taken off a return address to land inside the call.
+uint32_t placeOfReturnAddress(void* returnAddress) {
+  const uintptr_t address = reinterpret_cast<uintptr_t>(returnAddress) - 1;
+  Dl_info info;
+  uintptr_t base = 0;
+  if (dladdr(reinterpret_cast<void*>(address), &info) != 0 && info.dli_fbase != nullptr)
+    base = reinterpret_cast<uintptr_t>(info.dli_fbase);
+  return static_cast<uint32_t>(address - base);
+}
+
+}  // namespace
+
+void raiseRunTimeError(uint16_t number) {
+  throw RunTimeError{number, placeOfReturnAddress(__builtin_return_address(0))};
+}
+
+std::string_view errorMessage(uint16_t number) {
+  for (const MessageEntry& entry : kMessages)
+    if (entry.number == number) return entry.text;
+  return "Unprintable error";
+}
+
+std::string formatErrorPlace(uint32_t place) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  std::string text(9, ':');
+  for (int i = 0; i < 4; ++i) {
+    text[3 - i] = kHexDigits[(place >> (16 + 4 * i)) & 0xF];
+    text[8 - i] = kHexDigits[(place >> (4 * i)) & 0xF];
+  }
+  return text;
+}
+
+std::string formatErrorReport(const RunTimeError& error) {
+  std::string report = "\r\n";
+  report += errorMessage(error.number);
+  report += " in ";
+  report += "module ";
+  report += "QUILMAR ";
+  report += " at address ";
+  report += formatErrorPlace(error.place);
+  report += "\r\n";
+  return report;
+}
+
+void closeAllFiles() {
+  OpenFiles& files = openFiles();
+  if (files.input != nullptr) closeInputFile(*files.input);
+  if (files.output != nullptr) closeOutputFile(*files.output);
+}
+
+int runFailureEnding(const RunTimeError& first) {
+  RunTimeError current = first;
+  for (;;) {
+    gErrorState = current.number;
+    writeConsole(formatErrorReport(current));
+    try {
+      closeAllFiles();
+      break;
+    } catch (const RunTimeError& duringClose) {
+      // The file whose closing failed has released itself; the next round
+      // reports this failure and closes whatever is still open.
+      current = duringClose;
+    }
+  }
+  if (gErrorState != 0 && consoleIsInteractive()) {
+    writeConsole("\r\n");
+    writeConsole("Hit any key to return to system");
+    waitForKey();
+    writeConsole("\r\n");
+  }
+  return first.number;
+}
+
+int endProgram() {
+  gErrorState = 0;
+  closeAllFiles();
+  return 0;
+}
+
+uint16_t errorState() { return gErrorState; }
+
+void resetErrorState() { gErrorState = 0; }
+
+}  // namespace quilmar
