@@ -1,0 +1,485 @@
+#include "report/door_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "textio/run_time_error.h"
+#include "textio/text_storage.h"
+
+namespace quilmar {
+namespace {
+
+// The error number `action` raises, or 0 when it returns.
+template <typename Action>
+uint16_t errorOf(Action action) {
+  try {
+    action();
+  } catch (const RunTimeError& error) {
+    return error.number;
+  }
+  return 0;
+}
+
+TrackingRecord firstRecord(std::string date, std::string door,
+                           int32_t wholeMinutes) {
+  TrackingRecord record;
+  record.date = std::move(date);
+  record.doorName = std::move(door);
+  record.wholeMinutes = wholeMinutes;
+  return record;
+}
+
+TrackingRecord laterRecord(std::string date, std::string door, float minutes) {
+  TrackingRecord record;
+  record.date = std::move(date);
+  record.doorName = std::move(door);
+  record.minutes = minutes;
+  return record;
+}
+
+class DoorTableTest : public testing::Test {
+ protected:
+  void SetUp() override { resetTextStorage(); }
+
+  // A new table and totals over an empty text storage, for the next case.
+  void fresh() {
+    resetTextStorage();
+    table_ = std::make_unique<DoorTable>();
+    totals = ReportTotals();
+  }
+
+  void start(const std::string& door, int32_t minutes = 0,
+             const std::string& date = "01-01-2000") {
+    startTable(table(), totals, firstRecord(date, door, minutes));
+  }
+  void add(const std::string& door, float minutes = 0,
+           const std::string& date = "01-02-2000") {
+    addRecord(table(), totals, laterRecord(date, door, minutes));
+  }
+  // The doors in slot order, as name:runs:minutes.
+  std::vector<std::string> slots() const {
+    std::vector<std::string> result;
+    for (int i = 0; i < table().count; ++i)
+      result.push_back(table().name[i] + ":" + std::to_string(table().runs[i]) +
+                       ":" + std::to_string(table().minutes[i]));
+    return result;
+  }
+
+  DoorTable& table() { return *table_; }
+  const DoorTable& table() const { return *table_; }
+
+  std::unique_ptr<DoorTable> table_ = std::make_unique<DoorTable>();
+  ReportTotals totals;
+};
+
+// --- addMinutes -----------------------------------------------------------
+
+struct MinutesCase {
+  int32_t whole;
+  float minutes;
+  int64_t expected;  // outside the int32 range: Overflow expected
+};
+
+constexpr float kNextAboveHalf = 0.50000006f;     // 0.5 + 2^-24
+constexpr float kNextBelowHalf = 0.49999997f;     // 0.5 - 2^-25
+constexpr float kNextBelowOne = 0.99999994f;      // 1 - 2^-24
+constexpr float kLargestBelow2To31 = 2147483520.0f;  // 2^31 - 2^7
+
+TEST(AddMinutesTest, SumIsExactThenRoundedToNearestEven) {
+  static_assert(kNextAboveHalf == 0.5f + 0x1p-24f);
+  static_assert(kNextBelowHalf == 0.5f - 0x1p-25f);
+  const MinutesCase cases[] = {
+      {0, 2.5f, 2},
+      {0, 3.5f, 4},
+      {0, -2.5f, -2},
+      {0, -3.5f, -4},
+      {0, 0.49f, 0},
+      {0, 0.5f, 0},
+      {1, 0.5f, 2},
+      {-1, -0.5f, -2},
+      {-3, 0.5f, -2},
+      {7, -7.5f, 0},
+      {0, -0.0f, 0},
+      {5, std::numeric_limits<float>::denorm_min(), 5},
+      {-5, -std::numeric_limits<float>::denorm_min(), -5},
+      // The exact sum decides where a wider-but-rounded one would not:
+      // in double 2^30 + 0.5 + 2^-24 is 2^30 + 0.5, a tie that goes to 2^30.
+      {1 << 30, kNextAboveHalf, (1 << 30) + 1},
+      {-(1 << 30), -kNextAboveHalf, -(1 << 30) - 1},
+      {1 << 30, kNextBelowHalf, 1 << 30},
+      {0, kNextAboveHalf, 1},
+      {0, kNextBelowHalf, 0},
+      {3, -kNextBelowHalf, 3},
+      {0, kNextBelowOne, 1},
+      {1, kNextBelowOne, 2},
+      {1000000, 0.1f, 1000000},
+      {-100, 40.75f, -59},
+      {0, 16777215.0f, 16777215},
+      {0, kLargestBelow2To31, 2147483520},
+      {127, kLargestBelow2To31, INT32_MAX},
+      {-1, 2147483648.0f, INT32_MAX},
+      {0, -2147483648.0f, INT32_MIN},
+      {INT32_MAX, 0.49f, INT32_MAX},
+      {INT32_MAX, -0.5f, INT32_MAX - 1},
+      {INT32_MIN, -0.5f, INT32_MIN},  // -2^31 - 0.5 ties to the even -2^31
+      {INT32_MIN, 0.5f, INT32_MIN},
+      {INT32_MIN, 4294967040.0f, 2147483392},
+      // Out of range.
+      {INT32_MAX, 0.5f, int64_t{INT32_MAX} + 1},  // ties to the even 2^31
+      {INT32_MAX, 1.0f, int64_t{INT32_MAX} + 1},
+      {INT32_MIN, -0.51f, int64_t{INT32_MIN} - 1},
+      {INT32_MIN, -1.0f, int64_t{INT32_MIN} - 1},
+      {0, 2147483648.0f, int64_t{1} << 31},
+      {128, kLargestBelow2To31, int64_t{1} << 31},
+      {-1, -2147483648.0f, int64_t{INT32_MIN} - 1},
+      {0, 3.0e9f, 3000000000},
+      {INT32_MIN, 4294967296.0f, int64_t{1} << 31},
+      {0, FLT_MAX, INT64_MAX},
+      {INT32_MIN, FLT_MAX, INT64_MAX},
+      {0, -FLT_MAX, INT64_MIN},
+      {INT32_MAX, -FLT_MAX, INT64_MIN},
+  };
+  for (const MinutesCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.whole << " + " << c.minutes);
+    if (c.expected < INT32_MIN || c.expected > INT32_MAX) {
+      EXPECT_EQ(errorOf([&] { addMinutes(c.whole, c.minutes); }), kOverflow);
+    } else {
+      EXPECT_EQ(addMinutes(c.whole, c.minutes), c.expected);
+    }
+  }
+}
+
+TEST(AddMinutesTest, NoValueBeyondTheRealsIsAdded) {
+  for (float minutes : {std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN()}) {
+    EXPECT_EQ(errorOf([&] { addMinutes(0, minutes); }), kOverflow) << minutes;
+  }
+}
+
+// Where the double sum of the two values is exact (a float no finer than
+// 2^-21 beside a 32-bit whole number needs at most 53 bits), rounding it in
+// double is an independent reference.
+TEST(AddMinutesTest, AgreesWithExactDoubleSums) {
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<int32_t> anyWhole(INT32_MIN, INT32_MAX);
+  std::uniform_int_distribution<int> exponent(-21, 9);
+  std::uniform_int_distribution<uint32_t> significand(0x800000u, 0xFFFFFFu);
+  for (int n = 0; n < 200000; ++n) {
+    const int32_t whole = n % 4 == 0 ? anyWhole(random) >> 8 : anyWhole(random);
+    float minutes = std::ldexp(static_cast<float>(significand(random)),
+                               exponent(random));
+    if (random() & 1) minutes = -minutes;
+    const double reference =
+        std::nearbyint(static_cast<double>(whole) + static_cast<double>(minutes));
+    if (reference < INT32_MIN || reference > INT32_MAX) {
+      ASSERT_EQ(errorOf([&] { addMinutes(whole, minutes); }), kOverflow)
+          << whole << " + " << minutes;
+    } else {
+      ASSERT_EQ(addMinutes(whole, minutes), static_cast<int32_t>(reference))
+          << whole << " + " << minutes;
+    }
+  }
+}
+
+// --- the tally ------------------------------------------------------------
+
+TEST_F(DoorTableTest, FirstRecordFillsSlotOneWithItsWholeMinutes) {
+  start("Front", -17, "03-04-1999");
+  EXPECT_EQ(slots(), (std::vector<std::string>{"Front:1:-17"}));
+  EXPECT_EQ(totals.totalRuns, 1);
+  EXPECT_EQ(totals.totalMinutes, -17);
+  EXPECT_EQ(totals.fromDate, "03-04-1999");
+  EXPECT_EQ(totals.toDate, "");
+
+  add("Front", 2.0f, "03-05-1999");
+  add("Back", 1.0f, "03-06-1999");
+  EXPECT_EQ(totals.fromDate, "03-04-1999");
+  EXPECT_EQ(totals.toDate, "03-06-1999");
+}
+
+TEST_F(DoorTableTest, NamesAreEqualOnlyByteForByte) {
+  start("Front");
+  for (const char* name : {"FRONT", "Front ", "front", " Front", "", "Front",
+                           "", "Front ", "Fr\0nt"})
+    add(name);
+  add(std::string("Fr\0nt", 5));
+  EXPECT_EQ(slots(), (std::vector<std::string>{
+                         "Front:2:0", "FRONT:1:0", "Front :2:0", "front:1:0",
+                         " Front:1:0", ":2:0", "Fr:1:0",
+                         std::string("Fr\0nt", 5) + ":1:0"}));
+  EXPECT_EQ(totals.totalRuns, 11);
+  EXPECT_EQ(findDoor(table(), "Front "), 3);
+  EXPECT_EQ(findDoor(table(), "Gate"), 0);
+}
+
+TEST_F(DoorTableTest, HalvesRoundPerSumSoTheTotalMayDiffer) {
+  start("Front", 1);
+  add("Back", 0.5f);  // Back 0, total 1.5 -> 2
+  EXPECT_EQ(slots(), (std::vector<std::string>{"Front:1:1", "Back:1:0"}));
+  EXPECT_EQ(totals.totalMinutes, 2);
+
+  add("Side", 2.5f);
+  add("Gate", 3.5f);
+  add("Hall", -2.5f);
+  EXPECT_EQ(slots(), (std::vector<std::string>{"Front:1:1", "Back:1:0",
+                                               "Side:1:2", "Gate:1:4",
+                                               "Hall:1:-2"}));
+  // 2 + 2.5 -> 4 (tie to even), 4 + 3.5 -> 8 (tie to even), 8 - 2.5 -> 6.
+  EXPECT_EQ(totals.totalMinutes, 6);
+}
+
+TEST_F(DoorTableTest, NegativeMinutesLowerDoorAndTotal) {
+  start("Front", 10);
+  add("Front", -25.0f);
+  add("Back", -4.0f);
+  EXPECT_EQ(slots(), (std::vector<std::string>{"Front:2:-15", "Back:1:-4"}));
+  EXPECT_EQ(totals.totalMinutes, -19);
+}
+
+TEST_F(DoorTableTest, MinutesPastTheRangeOverflow) {
+  // The total leaves the range while the new door stays inside.
+  start("Front", INT32_MAX);
+  EXPECT_EQ(errorOf([&] { add("Back", 1.0f); }), kOverflow);
+
+  // The door leaves the range while the total, lowered by another door,
+  // stays inside.
+  fresh();
+  start("Front", 2147483000);
+  add("Back", -1000.0f);
+  EXPECT_EQ(errorOf([&] { add("Front", 1000.0f); }), kOverflow);
+  EXPECT_EQ(totals.totalMinutes, 2147482000);  // the failing sum was the door's
+
+  // A single value that rounds outside the range, new door or known door.
+  for (float huge : {2147483648.0f, -2147483904.0f, 3.0e9f, FLT_MAX, -FLT_MAX}) {
+    SCOPED_TRACE(huge);
+    for (const char* door : {"Front", "Back"}) {
+      fresh();
+      start("Front", 0);
+      EXPECT_EQ(errorOf([&] { add(door, huge); }), kOverflow) << door;
+    }
+  }
+}
+
+TEST_F(DoorTableTest, RunCountsWrapInsteadOfFailing) {
+  start("Front");
+  table().runs[0] = INT32_MAX;
+  totals.totalRuns = INT32_MAX;
+  add("Front");
+  EXPECT_EQ(table().runs[0], INT32_MIN);
+  EXPECT_EQ(totals.totalRuns, INT32_MIN);
+}
+
+TEST_F(DoorTableTest, ThousandDoorsFitAndTheNextNameIsOutOfRange) {
+  start("door0");
+  for (int i = 1; i < kDoorSlots; ++i) add("door" + std::to_string(i), 1.0f);
+  ASSERT_EQ(table().count, kDoorSlots);
+
+  EXPECT_EQ(errorOf([&] { add("door1000", 1.0f); }), kSubscriptOutOfRange);
+  EXPECT_EQ(table().count, kDoorSlots);
+  EXPECT_EQ(findDoor(table(), "door1000"), 0);
+  EXPECT_EQ(totals.totalRuns, kDoorSlots);
+
+  // Known names are still counted with the table full.
+  add("door999", 5.0f);
+  add("door0", 5.0f);
+  EXPECT_EQ(table().runs[999], 2);
+  EXPECT_EQ(table().minutes[999], 6);
+  EXPECT_EQ(table().runs[0], 2);
+}
+
+TEST_F(DoorTableTest, SubscriptIsCheckedBeforeTheNameIsStored) {
+  start("door0");
+  for (int i = 1; i < kDoorSlots; ++i) add("door" + std::to_string(i));
+  chargeText(longestTextThatFits());
+  EXPECT_EQ(errorOf([&] { add("a name that could never fit now"); }),
+            kSubscriptOutOfRange);
+}
+
+// --- text storage ---------------------------------------------------------
+
+TEST_F(DoorTableTest, NamesAndDatesHoldTheirRoom) {
+  start("Front", 0, "01-01-2000");  // 5 -> 8, 10 -> 12
+  EXPECT_EQ(textStorageInUse(), 20u);
+  add("Front", 0, "1-2-2000");  // to-date 8 -> 10
+  EXPECT_EQ(textStorageInUse(), 30u);
+  add("Back", 0, "01-02-2000");  // to-date 10 -> 12, name 4 -> 6
+  EXPECT_EQ(textStorageInUse(), 38u);
+  add("", 0, "");  // an empty name and date take no room
+  EXPECT_EQ(textStorageInUse(), 26u);
+  EXPECT_EQ(table().count, 3);
+}
+
+TEST_F(DoorTableTest, NameTooLongForTheStorage) {
+  const std::string longName(kTextStorageBytes, 'x');
+  EXPECT_EQ(errorOf([&] { start(longName); }), kOutOfStringSpace);
+
+  fresh();
+  start("Front");
+  EXPECT_EQ(errorOf([&] { add(longName); }), kOutOfStringSpace);
+  EXPECT_EQ(table().count, 1);
+  EXPECT_EQ(totals.totalRuns, 1);
+}
+
+TEST_F(DoorTableTest, ManyNamesRunOutOfStringSpace) {
+  start(std::string(98, '0'));
+  int added = 1;
+  while (true) {
+    const size_t inUse = textStorageInUse();
+    const bool fits = longestTextThatFits() >= 98;
+    std::string name(98, '-');
+    name.replace(0, std::to_string(added).size(), std::to_string(added));
+    const uint16_t error = errorOf([&] { add(name); });
+    if (!fits) {
+      EXPECT_EQ(error, kOutOfStringSpace);
+      EXPECT_EQ(textStorageInUse(), inUse);
+      break;
+    }
+    ASSERT_EQ(error, 0) << added;
+    ++added;
+  }
+  // 44938 bytes less two 12-byte dates, 100 bytes a name.
+  EXPECT_EQ(added, 449);
+  EXPECT_EQ(table().count, 449);
+  EXPECT_EQ(totals.totalRuns, 449);
+}
+
+TEST_F(DoorTableTest, ToDateIsStoredBeforeTheDoorIsLookedUp) {
+  start("Front", 0, "01-01-2000");
+  add("Front", 0, "01-01-2000");
+  chargeText(longestTextThatFits());
+  EXPECT_EQ(errorOf([&] { add("Front", 1.0f, "01-01-2000 and later"); }),
+            kOutOfStringSpace);
+  EXPECT_EQ(table().runs[0], 2);
+  EXPECT_EQ(totals.toDate, "01-01-2000");
+}
+
+// --- ranking --------------------------------------------------------------
+
+struct RankingCase {
+  std::vector<std::string> records;  // door names in file order
+  std::vector<std::string> ranked;   // name:runs:minutes after ranking
+};
+
+TEST_F(DoorTableTest, RankingIsTheExchangeSortWithItsOrderAmongTies) {
+  const RankingCase cases[] = {
+      // Front and Side exchange first, which puts Back before Front.
+      {{"Front", "Back", "Side", "Side"},
+       {"Side:2:2", "Back:1:1", "Front:1:1"}},
+      // The two doors with 2 runs change places.
+      {{"Front", "Back", "Back", "Side", "Side", "Gate", "Gate", "Gate"},
+       {"Gate:3:3", "Side:2:2", "Back:2:2", "Front:1:1"}},
+      // Here the two doors with 2 runs keep their order.
+      {{"Front", "Front", "Back", "Side", "Side"},
+       {"Front:2:2", "Side:2:2", "Back:1:1"}},
+      {{"Front", "Front", "Front"}, {"Front:3:3"}},
+      {{"Front", "Back", "Side", "Gate"},
+       {"Front:1:1", "Back:1:1", "Side:1:1", "Gate:1:1"}},
+  };
+  for (const RankingCase& c : cases) {
+    fresh();
+    start(c.records[0], 1);
+    for (size_t i = 1; i < c.records.size(); ++i) add(c.records[i], 1.0f);
+    rankByRuns(table());
+    EXPECT_EQ(slots(), c.ranked);
+    for (int slot = 1; slot <= table().count; ++slot)
+      EXPECT_EQ(findDoor(table(), table().name[slot - 1]), slot);
+  }
+}
+
+TEST_F(DoorTableTest, RankingComparesRunsAsSigned) {
+  start("Front");
+  add("Back");
+  table().runs[0] = INT32_MIN;  // wrapped
+  rankByRuns(table());
+  EXPECT_EQ(table().name[0], "Back");
+  EXPECT_EQ(table().name[1], "Front");
+}
+
+// --- many doors -----------------------------------------------------------
+
+// Thousands of records over hundreds of doors whose names are close to one
+// another, counted independently in a map.
+TEST_F(DoorTableTest, ManyDoorsMatchAnIndependentCount) {
+  std::mt19937 random(1234567);
+  std::vector<std::string> pool;
+  std::map<std::string, int> seenInPool;
+  while (pool.size() < 900) {
+    std::string name;
+    const int length = static_cast<int>(random() % 12);
+    constexpr std::string_view kBytes = "aAbB ,\t\x01\xff";
+    for (int i = 0; i < length; ++i)
+      name.push_back(kBytes[random() % kBytes.size()]);
+    if (seenInPool.emplace(name, 0).second) pool.push_back(name);
+  }
+
+  struct Count {
+    int32_t runs = 0;
+    int64_t minutes = 0;
+  };
+  std::map<std::string, Count> expected;
+  std::vector<std::string> firstAppearance;
+  int64_t expectedTotal = 0;
+
+  // Whole and half minutes only, so that the sums in the map are exact.
+  auto nextMinutes = [&] {
+    return static_cast<float>(static_cast<int>(random() % 401) - 100) / 2;
+  };
+  auto roundHalfEven = [](double value) {
+    return static_cast<int64_t>(std::nearbyint(value));
+  };
+
+  const std::string& firstName = pool[random() % pool.size()];
+  start(firstName, 7);
+  expected[firstName] = {1, 7};
+  firstAppearance.push_back(firstName);
+  expectedTotal = 7;
+
+  const int kRecords = 60000;
+  for (int n = 1; n < kRecords; ++n) {
+    // A skewed choice, so that run counts differ widely.
+    const size_t pick = std::min(random() % pool.size(), random() % pool.size());
+    const std::string& name = pool[pick];
+    const float minutes = nextMinutes();
+    add(name, minutes);
+    auto [entry, isNew] = expected.try_emplace(name);
+    if (isNew) firstAppearance.push_back(name);
+    entry->second.runs += 1;
+    entry->second.minutes = roundHalfEven(
+        static_cast<double>(entry->second.minutes) + minutes);
+    expectedTotal = roundHalfEven(static_cast<double>(expectedTotal) + minutes);
+  }
+
+  ASSERT_EQ(table().count, static_cast<int>(firstAppearance.size()));
+  for (int i = 0; i < table().count; ++i) {
+    ASSERT_EQ(table().name[i], firstAppearance[i]) << i;
+    EXPECT_EQ(table().runs[i], expected[firstAppearance[i]].runs);
+    EXPECT_EQ(table().minutes[i], expected[firstAppearance[i]].minutes);
+  }
+  EXPECT_EQ(totals.totalRuns, kRecords);
+  EXPECT_EQ(totals.totalMinutes, expectedTotal);
+
+  rankByRuns(table());
+  ASSERT_EQ(table().count, static_cast<int>(expected.size()));
+  for (int i = 0; i < table().count; ++i) {
+    if (i > 0) {
+      EXPECT_GE(table().runs[i - 1], table().runs[i]);
+    }
+    const Count& count = expected.at(table().name[i]);
+    EXPECT_EQ(table().runs[i], count.runs);
+    EXPECT_EQ(table().minutes[i], count.minutes);
+  }
+}
+
+}  // namespace
+}  // namespace quilmar
