@@ -16,25 +16,50 @@ static_assert((kNameIndexCells & (kNameIndexCells - 1)) == 0,
 static_assert(kNameIndexCells > kDoorSlots,
               "a name that is not in the index must meet an empty cell");
 
-// Mixes the name eight bytes at a time. Only the spread of the cells
-// matters, never the value itself, so the byte order of the machine may
-// change it freely.
+uint64_t load64(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  return word;
+}
+
+uint64_t load32(const char* bytes) {
+  uint32_t word;
+  std::memcpy(&word, bytes, 4);
+  return word;
+}
+
+// Mixes the name eight bytes at a time, then mixes every bit of the state
+// into every bit of the result, so that names alike but for one byte (door
+// numbers) spread over the cells. The last bytes are read in whole words
+// that may overlap bytes already mixed; the length, mixed in first, keeps
+// such names apart. Only the spread matters, never the value, so the byte
+// order of the machine may change it freely.
 uint64_t hashName(std::string_view name) {
   const char* bytes = name.data();
-  size_t left = name.size();
-  uint64_t hash = 0x9E3779B97F4A7C15u ^ left;
-  while (left >= 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes, 8);
-    hash = (hash ^ word) * 0xBF58476D1CE4E5B9u;
-    hash ^= hash >> 31;
-    bytes += 8;
-    left -= 8;
+  const size_t size = name.size();
+  uint64_t hash = 0x9E3779B97F4A7C15u ^ size;
+  uint64_t tail;
+  if (size >= 8) {
+    for (size_t at = 0; at + 8 < size; at += 8) {
+      hash = (hash ^ load64(bytes + at)) * 0xBF58476D1CE4E5B9u;
+      hash ^= hash >> 32;
+    }
+    tail = load64(bytes + size - 8);
+  } else if (size >= 4) {
+    tail = load32(bytes) | load32(bytes + size - 4) << 32;
+  } else if (size > 0) {
+    tail = static_cast<uint64_t>(static_cast<unsigned char>(bytes[0])) |
+           static_cast<uint64_t>(static_cast<unsigned char>(bytes[size / 2])) << 8 |
+           static_cast<uint64_t>(static_cast<unsigned char>(bytes[size - 1])) << 16;
+  } else {
+    tail = 0;
   }
-  uint64_t tail = 0;
-  if (left != 0) std::memcpy(&tail, bytes, left);
-  hash = (hash ^ tail) * 0x94D049BB133111EBu;
-  hash ^= hash >> 29;
+  hash ^= tail;
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDu;
+  hash ^= hash >> 33;
+  hash *= 0xC4CEB9FE1A85EC53u;
+  hash ^= hash >> 33;
   return hash;
 }
 

@@ -416,7 +416,7 @@ TEST_F(DoorTableTest, ManyDoorsMatchAnIndependentCount) {
   std::map<std::string, int> seenInPool;
   while (pool.size() < 900) {
     std::string name;
-    const int length = static_cast<int>(random() % 12);
+    const int length = static_cast<int>(random() % 20);
     constexpr std::string_view kBytes = "aAbB ,\t\x01\xff";
     for (int i = 0; i < length; ++i)
       name.push_back(kBytes[random() % kBytes.size()]);
