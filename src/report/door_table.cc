@@ -115,14 +115,14 @@ int32_t addMinutes(int32_t whole, float minutes) {
 
   int64_t sum;
   if (exponent >= 0) {
-    // A whole number. From 2^9 on its weight alone is at least 2^32, which
-    // no 32-bit whole number can bring back into range; below that the sum
-    // is exact in 64 bits (|minutes| < 2^33).
+    // A whole number. With an exponent of 9 or more |minutes| >= 2^23 * 2^9
+    // = 2^32, and no 32-bit whole number brings the sum back into range;
+    // below that the sum is exact in 64 bits (|minutes| < 2^33).
     if (exponent >= 9) raiseRunTimeError(kOverflow);
     sum = whole + signedSignificand * (int64_t{1} << exponent);
   } else if (exponent <= -25) {
-    // |minutes| < 2^24 * 2^-25 = 1/2, so it cannot move a whole number to
-    // another nearest one, and it is never a tie.
+    // |minutes| < 2^24 * 2^-25 = 1/2: the sum lies less than half way to
+    // either neighbour of `whole`, so `whole` is nearest and never a tie.
     sum = whole;
   } else {
     // Count in units of 2^exponent: whole * 2^k + significand is exact in
