@@ -33,7 +33,9 @@ void readFirstRecord(FieldReader& reader, TrackingRecord& record);
 /// Reads a later record: four string fields and single-precision minutes.
 void readRecord(FieldReader& reader, TrackingRecord& record);
 
-/// Whether the tracking file has no data left; consumes nothing.
+/// Whether the tracking file has no data left; consumes nothing. This is
+/// the field reader's own end test, unchanged: anything still unread after
+/// a record, even one blank line, makes it false.
 bool atEnd(FieldReader& reader);
 
 /// Closes the tracking file.

@@ -1,0 +1,73 @@
+// Field input: a text file read as one stream of fields separated by commas
+// and line ends, each field taken as a string or as a number.
+#ifndef QUILMAR_TEXTIO_FIELD_READER_H_
+#define QUILMAR_TEXTIO_FIELD_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "textio/posix_file.h"
+
+namespace quilmar {
+
+/// An input file read field by field. Besides the file, one byte of
+/// push-back and the data-ended state are all the reading state there is:
+/// no line or record is counted, so a record may spread over lines or share
+/// one, and fields simply follow one another.
+struct FieldReader {
+  /// Bytes asked of the file at a time.
+  static constexpr size_t kBlockBytes = 256 * 1024;
+
+  FieldReader() = default;
+  // The open file is listed by address among the open files.
+  FieldReader(const FieldReader&) = delete;
+  FieldReader& operator=(const FieldReader&) = delete;
+
+  InputFile file;
+  /// The block being read: bytes [0, length), the next one to take at
+  /// `position`. Handing back the byte just taken is stepping `position`
+  /// back one; that byte is always still in the block.
+  std::unique_ptr<unsigned char[]> block;
+  size_t position = 0;
+  size_t length = 0;
+  /// Set once the end of the file or an end-of-file mark (26) has been met:
+  /// from then on every byte taken meets the end again. A reader that is
+  /// not open has no data.
+  bool dataEnded = true;
+  /// The raw text of the field being collected; its room is kept from one
+  /// field to the next.
+  std::string rawText;
+};
+
+/// Opens the existing file the user typed as `typedName` for reading, at
+/// its first byte. Raises 64, 76, 70, 75 or 53 as the file services do.
+void openInput(FieldReader& reader, std::string_view typedName);
+
+/// Reads the next field as a string into `value`, a stored text. Raises 62,
+/// "Input past end of file", when no field is left, and 14, "Out of string
+/// space", when the field or its value does not fit the text storage.
+void readString(FieldReader& reader, std::string& value);
+
+/// Reads the next field as a number and rounds it to a signed 32-bit whole
+/// number. Raises 62 and 14 as readString does, 13 for a suffix the number
+/// does not fit and 6 for a value outside the range.
+int32_t readLong(FieldReader& reader);
+
+/// Reads the next field as a number in single precision. Raises as
+/// readLong does, 6 for a value too large for single precision.
+float readSingle(FieldReader& reader);
+
+/// Whether the file has no data left: the end has been met, no byte is
+/// left, or the next byte is the end-of-file mark. Consumes nothing, skips
+/// nothing: an unread blank or line end makes it false.
+bool atEnd(FieldReader& reader);
+
+/// Closes the file; nothing when it is not open.
+void closeInput(FieldReader& reader);
+
+}  // namespace quilmar
+
+#endif  // QUILMAR_TEXTIO_FIELD_READER_H_
