@@ -80,14 +80,16 @@ std::string formatErrorPlace(uint32_t place) {
 }
 
 std::string formatErrorReport(const RunTimeError& error) {
-  std::string report = "\r\n";
-  report += errorMessage(error.number);
-  report += " in ";
-  report += "module ";
-  report += "QUILMAR ";
-  report += " at address ";
-  report += formatErrorPlace(error.place);
-  report += "\r\n";
+  std::string report;
+  report.reserve(64);
+  report.append("\r\n")
+      .append(errorMessage(error.number))
+      .append(" in ")
+      .append("module ")
+      .append("QUILMAR ")
+      .append(" at address ")
+      .append(formatErrorPlace(error.place))
+      .append("\r\n");
   return report;
 }
 

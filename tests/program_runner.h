@@ -1,0 +1,72 @@
+// Running the built quilmar binary as a user would, and the file helpers the
+// whole-program tests share.
+#ifndef QUILMAR_TESTS_PROGRAM_RUNNER_H_
+#define QUILMAR_TESTS_PROGRAM_RUNNER_H_
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace quilmar::testing {
+
+/// How to start the program.
+struct RunOptions {
+  /// The working directory of the run.
+  std::string workDir = ".";
+  /// A file-size limit in bytes (RLIMIT_FSIZE, with SIGXFSZ ignored), the
+  /// way to make a medium fill up at an exact offset; negative for none.
+  long long fileSizeLimit = -1;
+  /// Runs as an unprivileged user, so that permission bits apply even when
+  /// the tests run as root.
+  bool asUnprivilegedUser = false;
+  /// A limit on the address space in bytes (RLIMIT_AS); negative for none.
+  long long addressSpaceLimit = -1;
+};
+
+/// What a run gave: its exit status and every byte of standard output.
+/// Standard error is kept apart, since the program must never write to it.
+struct RunResult {
+  int exitStatus = -1;
+  std::string console;
+  std::string standardError;
+};
+
+/// Runs quilmar with `arguments` (standard input /dev/null).
+RunResult runQuilmar(const std::vector<std::string>& arguments,
+                     const RunOptions& options = {});
+
+/// `console` with every error place ("HHHH:LLLL" after " at address ")
+/// replaced by "XXXX:XXXX", so that reports can be compared byte for byte.
+std::string maskPlaces(std::string console);
+
+/// The bytes of a run-time error report with its place masked.
+std::string errorReport(const std::string& message);
+
+/// A fresh directory, removed with everything in it when it goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  /// path() + "/" + name.
+  std::string file(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+bool fileExists(const std::string& path);
+/// The fixture file `name` under tests/fixtures.
+std::string fixture(const std::string& name);
+
+/// The uid/gid of an unprivileged account for permission tests.
+uid_t unprivilegedUid();
+gid_t unprivilegedGid();
+
+}  // namespace quilmar::testing
+
+#endif  // QUILMAR_TESTS_PROGRAM_RUNNER_H_
