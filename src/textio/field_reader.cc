@@ -33,7 +33,7 @@ enum class FieldKind { kString, kNumber };
 
 bool readBlock(FieldReader& reader) {
   if (reader.dataEnded) return false;
-  reader.length = readInputBlock(reader.file, reader.block.get(), FieldReader::kBlockBytes);
+  reader.length = readInputBlock(reader.file, reader.block.get(), reader.blockBytes);
   reader.position = 0;
   if (reader.length == 0) reader.dataEnded = true;
   return reader.length != 0;
@@ -198,7 +198,7 @@ ScannedNumber readNumber(FieldReader& reader) {
 
 void openInput(FieldReader& reader, std::string_view typedName) {
   openInputFile(reader.file, typedName);
-  if (!reader.block) reader.block = std::make_unique_for_overwrite<unsigned char[]>(FieldReader::kBlockBytes);
+  reader.block = std::make_unique_for_overwrite<unsigned char[]>(reader.blockBytes);
   reader.position = 0;
   reader.length = 0;
   reader.dataEnded = false;

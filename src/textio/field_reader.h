@@ -18,7 +18,8 @@ namespace quilmar {
 /// no line or record is counted, so a record may spread over lines or share
 /// one, and fields simply follow one another.
 struct FieldReader {
-  /// Bytes asked of the file at a time.
+  /// The usual number of bytes asked of the file at a time: large enough
+  /// that a huge file costs few system calls.
   static constexpr size_t kBlockBytes = 256 * 1024;
 
   FieldReader() = default;
@@ -26,6 +27,9 @@ struct FieldReader {
   FieldReader(const FieldReader&) = delete;
   FieldReader& operator=(const FieldReader&) = delete;
 
+  /// Bytes asked of the file at a time; changed only while the reader is
+  /// closed. Tests ask for a few bytes to put block boundaries anywhere.
+  size_t blockBytes = kBlockBytes;
   InputFile file;
   /// The block being read: bytes [0, length), the next one to take at
   /// `position`. Handing back the byte just taken is stepping `position`
