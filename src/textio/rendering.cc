@@ -173,13 +173,14 @@ std::string renderNumeric(const FieldTemplate& field, const DigitForm& form) {
 
   const int length =
       static_cast<int>(integerText.size()) + (form.negative ? 1 : 0);
-  const char* sign = form.negative ? "-" : "";
-  if (length <= field.positions)
-    return std::string(field.positions - length, ' ') + sign + integerText +
-           fractionText;
-  if (length <= field.positions + 4)
-    return "%" + (sign + integerText) + fractionText;
-  return renderExponential(field, form);
+  if (length > field.positions + 4) return renderExponential(field, form);
+  // Blank-padded when it fits, else marked with "%" and grown to the right.
+  std::string result = length <= field.positions
+                           ? std::string(field.positions - length, ' ')
+                           : std::string("%");
+  if (form.negative) result += '-';
+  result.append(integerText).append(fractionText);
+  return result;
 }
 
 std::string renderNumber(std::string_view templateText, const DigitForm& form) {
