@@ -1,6 +1,10 @@
 #include "textio/field_reader.h"
 
-#include <initializer_list>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "textio/number_scan.h"
 #include "textio/run_time_error.h"
@@ -13,26 +17,83 @@ namespace {
 constexpr int kEnd = -1;
 constexpr unsigned char kEndOfFileMark = 26;
 
-// The bytes that interrupt a run of plain bytes while a field is collected:
-// each needs a rule of its own, every other byte is simply appended.
+// Bytes that interrupt a run of plain bytes while a field is collected,
+// for each way of collecting: each needs a rule of its own, every other
+// byte is simply appended.
+template <unsigned char... kStops>
 struct StopBytes {
-  bool stops[256] = {};
+  static constexpr std::array<bool, 256> kIsStop = [] {
+    std::array<bool, 256> table{};
+    ((table[kStops] = true), ...);
+    return table;
+  }();
+  static bool isStop(unsigned char byte) { return kIsStop[byte]; }
 };
 
-constexpr StopBytes stopBytes(std::initializer_list<unsigned char> bytes) {
-  StopBytes table;
-  for (unsigned char byte : bytes) table.stops[byte] = true;
-  return table;
+using StringStops = StopBytes<0, ',', '\r', '\n', kEndOfFileMark>;
+using NumberStops = StopBytes<0, ',', ' ', '\r', '\n', kEndOfFileMark>;
+using QuotedStops = StopBytes<0, '"', kEndOfFileMark>;
+
+constexpr uint64_t kEveryByte = 0x0101010101010101u;
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+// Control bytes below this are looked at one by one (tabs and other
+// control bytes rarely stand in a field); the printable stop bytes are
+// each tested for on their own.
+constexpr unsigned char kControlBound = kEndOfFileMark + 1;
+
+// The high bit of every byte of `word` below `bound` (at most 128). A true
+// byte is always flagged; a byte right above a flagged one may be flagged
+// falsely, as a borrow runs into it.
+constexpr uint64_t bytesBelow(uint64_t word, unsigned char bound) {
+  return (word - kEveryByte * bound) & ~word & kHighBits;
 }
 
-constexpr StopBytes kStringStops = stopBytes({0, ',', '\r', '\n', kEndOfFileMark});
-constexpr StopBytes kNumberStops = stopBytes({0, ',', ' ', '\r', '\n', kEndOfFileMark});
-constexpr StopBytes kQuotedStops = stopBytes({0, '"', kEndOfFileMark});
+// The same for the bytes equal to `value`.
+constexpr uint64_t bytesEqual(uint64_t word, unsigned char value) {
+  return bytesBelow(word ^ (kEveryByte * value), 1);
+}
+
+// The first stop byte in [p, end), or end. Eight bytes at a time where the
+// byte order puts the first byte lowest: every stop byte of a word is
+// flagged, with at most a few others, so only the flagged bytes, commonly
+// just the stop, need looking at.
+template <unsigned char... kStops>
+const unsigned char* findStop(StopBytes<kStops...>, const unsigned char* p,
+                              const unsigned char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - p >= 8; p += 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      uint64_t flagged = bytesBelow(word, kControlBound) |
+                         ((kStops >= kControlBound ? bytesEqual(word, kStops) : 0) | ...);
+      for (; flagged != 0; flagged &= flagged - 1) {
+        const unsigned char* const candidate = p + std::countr_zero(flagged) / 8;
+        if (StopBytes<kStops...>::isStop(*candidate)) return candidate;
+      }
+    }
+  }
+  while (p < end && !StopBytes<kStops...>::isStop(*p)) ++p;
+  return p;
+}
 
 enum class FieldKind { kString, kNumber };
 
+std::string_view rawText(const FieldReader& reader) {
+  if (reader.rawCopied) return reader.rawCopy;
+  return {reinterpret_cast<const char*>(reader.rawStart), reader.rawLength};
+}
+
+// Spells the raw text out in its own room, before the block it views
+// changes or a byte between its parts is dropped.
+void copyRawText(FieldReader& reader) {
+  reader.rawCopy.assign(rawText(reader));
+  reader.rawCopied = true;
+}
+
 bool readBlock(FieldReader& reader) {
   if (reader.dataEnded) return false;
+  if (!reader.rawCopied && reader.rawLength != 0) copyRawText(reader);
   reader.length = readInputBlock(reader.file, reader.block.get(), reader.blockBytes);
   reader.position = 0;
   if (reader.length == 0) reader.dataEnded = true;
@@ -55,21 +116,34 @@ inline int takeByte(FieldReader& reader) {
 
 inline void handBack(FieldReader& reader) { --reader.position; }
 
+// Appends `count` bytes of the block, from `bytes`, to the raw text.
 void appendToRawText(FieldReader& reader, const unsigned char* bytes, size_t count,
                      size_t longestRawText) {
-  if (count > longestRawText - reader.rawText.size()) raiseRunTimeError(kOutOfStringSpace);
-  reader.rawText.append(reinterpret_cast<const char*>(bytes), count);
+  if (count > longestRawText - reader.rawLength) raiseRunTimeError(kOutOfStringSpace);
+  if (!reader.rawCopied) {
+    if (reader.rawLength == 0) reader.rawStart = bytes;
+    if (reader.rawStart + reader.rawLength == bytes) {
+      reader.rawLength += count;
+      return;
+    }
+    copyRawText(reader);
+  }
+  reader.rawCopy.append(reinterpret_cast<const char*>(bytes), count);
+  reader.rawLength += count;
+}
+
+// Appends the byte just taken to the raw text.
+void appendByteTaken(FieldReader& reader, size_t longestRawText) {
+  appendToRawText(reader, reader.block.get() + reader.position - 1, 1, longestRawText);
 }
 
 // Appends the byte just taken and every plain byte after it in the block.
-void appendRun(FieldReader& reader, const StopBytes& table, size_t longestRawText) {
-  handBack(reader);
-  const unsigned char* const start = reader.block.get() + reader.position;
-  const unsigned char* const end = reader.block.get() + reader.length;
-  const unsigned char* stop = start;
-  while (stop < end && !table.stops[*stop]) ++stop;
+template <typename Stops>
+void appendRun(FieldReader& reader, Stops stops, size_t longestRawText) {
+  const unsigned char* const start = reader.block.get() + reader.position - 1;
+  const unsigned char* const stop = findStop(stops, start + 1, reader.block.get() + reader.length);
   appendToRawText(reader, start, static_cast<size_t>(stop - start), longestRawText);
-  reader.position += static_cast<size_t>(stop - start);
+  reader.position = static_cast<size_t>(stop - reader.block.get());
 }
 
 // A carriage return has ended the field: a line feed right after it
@@ -96,10 +170,9 @@ void finishAfterEndByte(FieldReader& reader) {
 }
 
 // Inside quotes only the closing quote ends the field; line ends, commas
-// and blanks are text.
+// and blanks are text. The opening quote is the raw text's first byte.
 void collectQuoted(FieldReader& reader, size_t longestRawText) {
-  const unsigned char quote = '"';
-  appendToRawText(reader, &quote, 1, longestRawText);
+  appendByteTaken(reader, longestRawText);
   for (;;) {
     const int byte = takeByte(reader);
     if (byte == kEnd) return;
@@ -107,29 +180,13 @@ void collectQuoted(FieldReader& reader, size_t longestRawText) {
       finishAfterEndByte(reader);
       return;
     }
-    if (byte != 0) appendRun(reader, kQuotedStops, longestRawText);
+    if (byte != 0) appendRun(reader, QuotedStops(), longestRawText);
   }
 }
 
-// Collects the next field's raw text into reader.rawText. The raw text
-// counts against the text storage while it is collected: it may grow to
-// what fits at the field's start, and raises 14 the moment it would pass
-// that, so that no field, however long, takes more memory.
-void collectField(FieldReader& reader, FieldKind kind) {
-  reader.rawText.clear();
-  const size_t longestRawText = longestTextThatFits();
-
-  int byte = takeByte(reader);
-  while (byte == ' ') byte = takeByte(reader);
-  if (byte == kEnd) raiseRunTimeError(kInputPastEndOfFile);
-
-  if (kind == FieldKind::kString && byte == '"') {
-    collectQuoted(reader, longestRawText);
-    return;
-  }
-
-  const bool isNumber = kind == FieldKind::kNumber;
-  const StopBytes& table = isNumber ? kNumberStops : kStringStops;
+// Collects an unquoted field from its first byte other than a blank.
+template <bool isNumber, typename Stops>
+void collectUnquoted(FieldReader& reader, int byte, size_t longestRawText, Stops stops) {
   for (;;) {
     if (byte == '\r') {
       finishLineEnd(reader);
@@ -140,10 +197,7 @@ void collectField(FieldReader& reader, FieldKind kind) {
       // A number keeps it (the scan skips it), a string drops it, and a
       // carriage return right after the line feeds is dropped too.
       do {
-        if (isNumber) {
-          const unsigned char lineFeed = '\n';
-          appendToRawText(reader, &lineFeed, 1, longestRawText);
-        }
+        if (isNumber) appendByteTaken(reader, longestRawText);
         byte = takeByte(reader);
       } while (byte == '\n');
       if (byte == kEnd) return;
@@ -158,10 +212,66 @@ void collectField(FieldReader& reader, FieldKind kind) {
       finishAfterEndByte(reader);
       return;
     }
-    if (byte != 0) appendRun(reader, table, longestRawText);
+    if (byte != 0) appendRun(reader, stops, longestRawText);
     byte = takeByte(reader);
     if (byte == kEnd) return;
   }
+}
+
+// The common field, collected in one step: after any blanks, plain bytes
+// that all lie in the block and end at a comma, a carriage return or (for
+// a number) a blank, within the longest raw text that fits. The general
+// rules give the same for it: the bytes are appended one by one and the
+// end byte ends the field. Returns false, having taken nothing, for any
+// other field.
+template <typename Stops>
+inline bool collectPlainField(FieldReader& reader, size_t longestRawText, Stops stops) {
+  if (reader.dataEnded) return false;
+  const unsigned char* const block = reader.block.get();
+  const unsigned char* const end = block + reader.length;
+  const unsigned char* start = block + reader.position;
+  while (start < end && *start == ' ') ++start;
+  // A quote may open a quoted field: that is for the general rules.
+  if (start == end || Stops::isStop(*start) || *start == '"') return false;
+  const unsigned char* const stop = findStop(stops, start + 1, end);
+  if (stop == end || static_cast<size_t>(stop - start) > longestRawText) return false;
+  const unsigned char endByte = *stop;
+  if (endByte != ',' && endByte != '\r' && endByte != ' ') return false;
+  reader.rawStart = start;
+  reader.rawLength = static_cast<size_t>(stop - start);
+  reader.position = static_cast<size_t>(stop + 1 - block);
+  if (endByte == '\r') finishLineEnd(reader);
+  if (endByte == ' ') finishAfterEndByte(reader);
+  return true;
+}
+
+// Collects a field by the general rules, one byte at a time. Kept out of
+// line: the common field never comes here.
+[[gnu::noinline]] void collectByTheRules(FieldReader& reader, FieldKind kind, size_t longestRawText) {
+  int byte = takeByte(reader);
+  while (byte == ' ') byte = takeByte(reader);
+  if (byte == kEnd) raiseRunTimeError(kInputPastEndOfFile);
+
+  if (kind == FieldKind::kString && byte == '"')
+    collectQuoted(reader, longestRawText);
+  else if (kind == FieldKind::kString)
+    collectUnquoted<false>(reader, byte, longestRawText, StringStops());
+  else
+    collectUnquoted<true>(reader, byte, longestRawText, NumberStops());
+}
+
+// Collects the next field's raw text. The raw text counts against the text
+// storage while it is collected: it may grow to what fits at the field's
+// start, and raises 14 the moment it would pass that, so that no field,
+// however long, takes more memory. Returns that limit.
+template <FieldKind kind>
+inline size_t collectField(FieldReader& reader) {
+  reader.rawLength = 0;
+  reader.rawCopied = false;
+  const size_t longestRawText = longestTextThatFits();
+  using Stops = std::conditional_t<kind == FieldKind::kString, StringStops, NumberStops>;
+  if (!collectPlainField(reader, longestRawText, Stops())) collectByTheRules(reader, kind, longestRawText);
+  return longestRawText;
 }
 
 // The raw text's room in the text storage while its value is taken.
@@ -173,25 +283,50 @@ struct ChargedRawText {
   size_t length;
 };
 
+// Stores a string field's value in `value`, a stored text, while the raw
+// text is still charged, then gives the raw text back. When the raw text
+// and the new value fit together into what was free at the field's start,
+// the value's replacement cannot fail with the raw text charged, so
+// charging and releasing it would change nothing and are left out.
+void storeValue(std::string& value, std::string_view text, size_t rawLength,
+                size_t longestRawText) {
+  if (storedTextSize(rawLength) + storedTextSize(text.size()) <= storedTextSize(longestRawText)) {
+    replaceText(value.size(), text.size());
+  } else {
+    ChargedRawText charged(rawLength);
+    replaceText(value.size(), text.size());
+  }
+  // Resizing within the room the value already has allocates nothing.
+  value.resize(text.size());
+  if (!text.empty()) std::memcpy(value.data(), text.data(), text.size());
+}
+
 // A string field's value: leading blanks, tabs and line feeds dropped; then
 // the text inside a leading pair of quotes as it stands, or else the rest
 // with its trailing blanks cut.
-std::string_view stringValue(std::string_view rawText) {
-  const size_t first = rawText.find_first_not_of(" \t\n");
-  if (first == std::string_view::npos) return {};
-  if (rawText[first] == '"') {
-    const size_t close = rawText.find('"', first + 1);
-    const size_t stop = close == std::string_view::npos ? rawText.size() : close;
-    return rawText.substr(first + 1, stop - first - 1);
+std::string_view stringValue(std::string_view raw) {
+  size_t first = 0;
+  while (first < raw.size() && (raw[first] == ' ' || raw[first] == '\t' || raw[first] == '\n'))
+    ++first;
+  if (first == raw.size()) return {};
+  if (raw[first] == '"') {
+    const void* close = std::memchr(raw.data() + first + 1, '"', raw.size() - first - 1);
+    const size_t stop =
+        close == nullptr ? raw.size() : static_cast<size_t>(static_cast<const char*>(close) - raw.data());
+    return raw.substr(first + 1, stop - first - 1);
   }
-  const size_t last = rawText.find_last_not_of(' ');
-  return rawText.substr(first, last + 1 - first);
+  size_t last = raw.size();
+  while (raw[last - 1] == ' ') --last;
+  return raw.substr(first, last - first);
 }
 
+// A number field's raw text is charged only while it is scanned. It was
+// collected within what fits, so charging it cannot fail, and it is given
+// back before anything else is charged: the charge changes nothing and is
+// left out.
 ScannedNumber readNumber(FieldReader& reader) {
-  collectField(reader, FieldKind::kNumber);
-  ChargedRawText charged(reader.rawText.size());
-  return scanNumber(reader.rawText);
+  collectField<FieldKind::kNumber>(reader);
+  return scanNumber(rawText(reader));
 }
 
 }  // namespace
@@ -202,14 +337,13 @@ void openInput(FieldReader& reader, std::string_view typedName) {
   reader.position = 0;
   reader.length = 0;
   reader.dataEnded = false;
+  reader.rawLength = 0;
+  reader.rawCopied = false;
 }
 
 void readString(FieldReader& reader, std::string& value) {
-  collectField(reader, FieldKind::kString);
-  ChargedRawText charged(reader.rawText.size());
-  const std::string_view text = stringValue(reader.rawText);
-  replaceText(value.size(), text.size());
-  value.assign(text);
+  const size_t longestRawText = collectField<FieldKind::kString>(reader);
+  storeValue(value, stringValue(rawText(reader)), reader.rawLength, longestRawText);
 }
 
 int32_t readLong(FieldReader& reader) { return numberToLong(readNumber(reader)); }
@@ -228,8 +362,10 @@ void closeInput(FieldReader& reader) {
   reader.position = 0;
   reader.length = 0;
   reader.dataEnded = true;
-  reader.rawText.clear();
-  reader.rawText.shrink_to_fit();
+  reader.rawStart = nullptr;
+  reader.rawLength = 0;
+  reader.rawCopied = false;
+  reader.rawCopy = std::string();
 }
 
 }  // namespace quilmar

@@ -41,9 +41,15 @@ struct FieldReader {
   /// from then on every byte taken meets the end again. A reader that is
   /// not open has no data.
   bool dataEnded = true;
-  /// The raw text of the field being collected; its room is kept from one
+  /// The raw text of the field being collected. While its bytes stand
+  /// together in the block it is only a view of them, `rawLength` bytes
+  /// from `rawStart`; once a dropped byte or the end of the block parts
+  /// them, they are spelled out in `rawCopy`, whose room is kept from one
   /// field to the next.
-  std::string rawText;
+  const unsigned char* rawStart = nullptr;
+  size_t rawLength = 0;
+  bool rawCopied = false;
+  std::string rawCopy;
 };
 
 /// Opens the existing file the user typed as `typedName` for reading, at

@@ -275,7 +275,7 @@ TEST_F(FieldReaderTest, AFieldLongerThanTheStorageRaises14WithoutGrowing) {
   for (const std::string& bytes : {huge, "\"" + huge + "\"", std::string(2 << 20, '7')}) {
     open(bytes + ",next");
     EXPECT_EQ(run(bytes[0] == '7' ? "L" : "S"), "#14");
-    EXPECT_LE(reader_.rawText.capacity(), 2 * kTextStorageBytes);
+    EXPECT_LE(reader_.rawCopy.capacity(), 2 * kTextStorageBytes);
   }
 }
 

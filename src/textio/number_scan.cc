@@ -324,6 +324,25 @@ void checkSuffix(ScannedNumber& number, unsigned char suffix) {
 }  // namespace
 
 ScannedNumber scanNumber(std::string_view rawText) {
+  // The common minutes field: nothing but one to nine digits. Without a
+  // sign, point, exponent or suffix it is a whole form below 10^9, exact
+  // in every type.
+  if (!rawText.empty() && rawText.size() <= 9) {
+    uint32_t digits = 0;
+    bool onlyDigits = true;
+    for (const char byte : rawText) {
+      const unsigned digit = static_cast<unsigned char>(byte) - unsigned{'0'};
+      onlyDigits &= digit <= 9;
+      digits = digits * 10 + digit;
+    }
+    if (onlyDigits) {
+      ScannedNumber number;
+      number.whole = static_cast<int32_t>(digits);
+      number.value = digits;
+      number.isShortWhole = digits <= INT16_MAX;
+      return number;
+    }
+  }
   const auto* p = reinterpret_cast<const unsigned char*>(rawText.data());
   const auto* end = p + std::min(rawText.size(), kScannedTextBytes);
   while (p < end && (*p == ' ' || *p == '\t' || *p == '\n')) ++p;
