@@ -115,8 +115,6 @@ struct FieldCase {
   std::string expected;
 };
 
-void PrintTo(const FieldCase& c, std::ostream* out) { *out << visible(c.bytes); }
-
 const std::vector<FieldCase>& fieldCases() {
   static const std::vector<FieldCase> cases = {
       // Separators, quoting and the string value.
