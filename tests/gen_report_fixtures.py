@@ -14,7 +14,9 @@ documented rendering tables and the worked example.
 The tracking files hold only plain unquoted fields and minutes written as
 decimals, so that reading them is a matter of splitting at commas: the first
 record's minutes are its decimal value rounded to a whole number (ties to
-even), a later record's the single-precision number nearest to it.
+even), a later record's the single-precision number nearest to it. Every
+minutes value here is exact in double precision, so reading it through a
+double first gives the same single-precision number.
 
 zero_total_first_nonzero and zero_total_first_zero end with errors 11 and 6
 in the first door line; their .report holds the ten header lines.

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -70,6 +71,7 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
                    static_cast<rlim_t>(options.addressSpaceLimit)};
       ::setrlimit(RLIMIT_AS, &limit);
     }
+    if (options.timeLimitSeconds > 0) ::alarm(options.timeLimitSeconds);  // kept across exec
     if (options.asUnprivilegedUser) {
       if (::setgid(unprivilegedGid()) != 0 || ::setuid(unprivilegedUid()) != 0) ::_exit(125);
     }
@@ -87,8 +89,10 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
   RunResult result;
   drainPipes(outPipe[0], errPipe[0], result.console, result.standardError);
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  result.peakResidentKilobytes = usage.ru_maxrss;
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
@@ -141,6 +145,14 @@ void writeFile(const std::string& path, const std::string& bytes) {
 bool fileExists(const std::string& path) {
   struct stat status;
   return ::lstat(path.c_str(), &status) == 0;
+}
+
+std::vector<std::string> directoryEntries(const std::string& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string fixture(const std::string& name) { return std::string(QUILMAR_FIXTURES) + "/" + name; }

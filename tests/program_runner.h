@@ -21,6 +21,10 @@ struct RunOptions {
   bool asUnprivilegedUser = false;
   /// A limit on the address space in bytes (RLIMIT_AS); negative for none.
   long long addressSpaceLimit = -1;
+  /// Ends a run that takes longer than this many seconds with SIGALRM, so
+  /// that a program waiting for good fails its test instead of hanging it;
+  /// 0 for no limit.
+  unsigned timeLimitSeconds = 0;
 };
 
 /// What a run gave: its exit status and every byte of standard output.
@@ -29,6 +33,10 @@ struct RunResult {
   int exitStatus = -1;
   std::string console;
   std::string standardError;
+  /// The run's peak resident set size in kilobytes (wait4's ru_maxrss). It
+  /// counts the pages the child shared with this process when it was forked,
+  /// so it is an upper bound of the program's own peak.
+  long peakResidentKilobytes = -1;
 };
 
 /// Runs quilmar with `arguments` (standard input /dev/null).
@@ -60,6 +68,8 @@ class TempDir {
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
+/// The names in directory `path`, without "." and "..", in byte order.
+std::vector<std::string> directoryEntries(const std::string& path);
 /// The fixture file `name` under tests/fixtures.
 std::string fixture(const std::string& name);
 
