@@ -1,0 +1,210 @@
+// Whole-program runs in which the report cannot be written as a whole: a
+// medium that fills up at every offset, a share that cannot be formed, a
+// report name that cannot be created, and a door table or text storage that
+// overflows before the report is begun.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+
+namespace quilmar::testing {
+namespace {
+
+std::string goldenTracking(const std::string& name) {
+  return readFile(fixture("report/" + name + ".trk"));
+}
+
+std::string goldenReport(const std::string& name) {
+  return readFile(fixture("report/" + name + ".report"));
+}
+
+TEST(FullDisk, AtEveryOffsetTheReportKeepsWhatTheMediumTook) {
+  // The worked example fills one 512-byte block and ends in the second;
+  // many_doors needs three, so the medium also fills up while a later
+  // block is written and while the last one is written at closing.
+  for (const std::string name : {"worked_example", "many_doors"}) {
+    TempDir dir;
+    const std::string tracking = goldenTracking(name);
+    const std::string report = goldenReport(name);
+    writeFile(dir.file("doors.log"), tracking);
+    for (size_t limit = 0; limit < report.size(); ++limit) {
+      const RunResult run = runQuilmar({"doors.log", "report.txt"},
+                                       {.workDir = dir.path(),
+                                        .fileSizeLimit = static_cast<long long>(limit)});
+      EXPECT_EQ(maskPlaces(run.console), errorReport("Disk full")) << name << " at " << limit;
+      EXPECT_EQ(run.exitStatus, 61) << name << " at " << limit;
+      EXPECT_EQ(readFile(dir.file("report.txt")), report.substr(0, limit))
+          << name << " at " << limit;
+      if (HasFailure()) return;  // one offset's story is enough
+    }
+    // A medium with exactly the report's room takes it all.
+    const RunResult run = runQuilmar(
+        {"doors.log", "report.txt"},
+        {.workDir = dir.path(), .fileSizeLimit = static_cast<long long>(report.size())});
+    EXPECT_EQ(run.console, "") << name;
+    EXPECT_EQ(run.exitStatus, 0) << name;
+    EXPECT_EQ(readFile(dir.file("report.txt")), report) << name;
+    EXPECT_EQ(readFile(dir.file("doors.log")), tracking) << name;
+  }
+}
+
+TEST(ZeroTotalMinutes, TheReportStopsAfterItsHeaderAndAFullMediumReportsSecond) {
+  struct Case {
+    const char* name;
+    int number;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"zero_total_first_nonzero", 11, "Division by zero"},
+      {"zero_total_first_zero", 6, "Overflow"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    writeFile(dir.file("doors.log"), goldenTracking(c.name));
+    const std::string header = goldenReport(c.name);  // the ten header lines
+
+    RunResult run = runQuilmar({"doors.log", "report.txt"}, {.workDir = dir.path()});
+    EXPECT_EQ(maskPlaces(run.console), errorReport(c.message)) << c.name;
+    EXPECT_EQ(run.exitStatus, c.number) << c.name;
+    EXPECT_EQ(readFile(dir.file("report.txt")), header) << c.name;
+
+    // The header is still pending when the share fails; the ending writes
+    // it, and a medium too small for it is a second failure, reported after
+    // the first. The exit status stays that of the first.
+    for (size_t limit : {size_t{0}, size_t{1}, size_t{200}, header.size() - 1}) {
+      run = runQuilmar({"doors.log", "report.txt"},
+                       {.workDir = dir.path(), .fileSizeLimit = static_cast<long long>(limit)});
+      EXPECT_EQ(maskPlaces(run.console), errorReport(c.message) + errorReport("Disk full"))
+          << c.name << " at " << limit;
+      EXPECT_EQ(run.exitStatus, c.number) << c.name << " at " << limit;
+      EXPECT_EQ(readFile(dir.file("report.txt")), header.substr(0, limit))
+          << c.name << " at " << limit;
+    }
+    run = runQuilmar({"doors.log", "report.txt"},
+                     {.workDir = dir.path(), .fileSizeLimit = static_cast<long long>(header.size())});
+    EXPECT_EQ(maskPlaces(run.console), errorReport(c.message)) << c.name << " with room";
+    EXPECT_EQ(readFile(dir.file("report.txt")), header) << c.name << " with room";
+  }
+}
+
+TEST(ReportName, ThatCannotBeCreatedFailsAndTouchesNothing) {
+  struct Case {
+    std::string reportName;
+    int number;
+    std::string message;
+    bool asUnprivilegedUser = false;
+  };
+  std::vector<Case> cases = {
+      {"outdir", 75, "Path/File access error"},  // an existing directory
+      {"OUTDIR", 75, "Path/File access error"},  // the same, found regardless of case
+      {"nodir/report.txt", 76, "Path not found"},
+      {"doors.log/report.txt", 76, "Path not found"},  // a file is no directory
+      {"readonly.txt", 75, "Path/File access error", true},
+      {"rodir/report.txt", 75, "Path/File access error", true},  // may not add to it
+      {"/dev/full", 57, "Device I/O error"},
+  };
+  for (const char* badName : {"report?.txt", "re*port", "a\"b", "a+b", "a,b", "a;b", "a<b",
+                              "a=b", "a>b", "a[b", "a]b", "a|b", "ab:c"})
+    cases.push_back({badName, 64, "Bad file name"});
+
+  TempDir dir;
+  const std::string tracking = goldenTracking("worked_example");
+  writeFile(dir.file("doors.log"), tracking);
+  ASSERT_EQ(::mkdir(dir.file("outdir").c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir(dir.file("rodir").c_str(), 0555), 0);
+  writeFile(dir.file("readonly.txt"), "kept\r\n");
+  ASSERT_EQ(::chmod(dir.file("readonly.txt").c_str(), 0444), 0);
+  const std::vector<std::string> entries = directoryEntries(dir.path());
+
+  for (const Case& c : cases) {
+    const RunResult run =
+        runQuilmar({"doors.log", c.reportName},
+                   {.workDir = dir.path(), .asUnprivilegedUser = c.asUnprivilegedUser});
+    EXPECT_EQ(maskPlaces(run.console), errorReport(c.message)) << c.reportName;
+    EXPECT_EQ(run.standardError, "") << c.reportName;
+    EXPECT_EQ(run.exitStatus, c.number) << c.reportName;
+    EXPECT_EQ(readFile(dir.file("doors.log")), tracking) << c.reportName;
+    EXPECT_EQ(directoryEntries(dir.path()), entries) << c.reportName;
+  }
+  EXPECT_EQ(readFile(dir.file("readonly.txt")), "kept\r\n");
+  EXPECT_TRUE(directoryEntries(dir.file("outdir")).empty());
+  EXPECT_TRUE(directoryEntries(dir.file("rodir")).empty());
+}
+
+TEST(ReportName, TheNullDeviceTakesTheWholeReport) {
+  TempDir dir;
+  const std::string tracking = goldenTracking("many_doors");
+  writeFile(dir.file("doors.log"), tracking);
+  const RunResult run = runQuilmar({"doors.log", "/dev/null"}, {.workDir = dir.path()});
+  EXPECT_EQ(run.console, "");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(readFile(dir.file("doors.log")), tracking);
+  EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"doors.log"});
+}
+
+// One record for each of `names`, and a second record for the first, so
+// that even a single name makes a file of two records.
+std::string oneRunPerDoor(const std::vector<std::string>& names) {
+  std::string tracking;
+  for (const std::string& name : names) tracking += "12-10-01,x," + name + ",y,1\r\n";
+  return tracking + "12-10-02,x," + names.front() + ",y,1\r\n";
+}
+
+std::vector<std::string> distinctNames(int count, size_t length) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    std::string name = "D" + std::to_string(i);
+    names.push_back(name + std::string(length - name.size(), 'x'));
+  }
+  return names;
+}
+
+TEST(DoorTableLimits, ATableOrStorageOverflowEndsTheRunBeforeAnyReport) {
+  struct Case {
+    const char* what;
+    std::string tracking;
+    int number;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"1001 distinct names", oneRunPerDoor(distinctNames(1001, 5)), 9,
+       "Subscript out of range"},
+      // 300 names of 200 bytes need 60,600 bytes of a 44,938-byte storage.
+      {"names too long for the storage", oneRunPerDoor(distinctNames(300, 200)), 14,
+       "Out of string space"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    writeFile(dir.file("doors.log"), c.tracking);
+    const RunResult run = runQuilmar({"doors.log", "report.txt"}, {.workDir = dir.path()});
+    EXPECT_EQ(maskPlaces(run.console), errorReport(c.message)) << c.what;
+    EXPECT_EQ(run.exitStatus, c.number) << c.what;
+    EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"doors.log"}) << c.what;
+  }
+}
+
+TEST(DoorTableLimits, AThousandDistinctNamesStillFitAndAllAreReported) {
+  TempDir dir;
+  writeFile(dir.file("doors.log"), oneRunPerDoor(distinctNames(1000, 5)));
+  const RunResult run = runQuilmar({"doors.log", "report.txt"}, {.workDir = dir.path()});
+  EXPECT_EQ(run.console, "");
+  EXPECT_EQ(run.exitStatus, 0);
+  const std::string report = readFile(dir.file("report.txt"));
+  size_t lines = 0;
+  for (size_t at = report.find("\r\n"); at != std::string::npos; at = report.find("\r\n", at + 2))
+    ++lines;
+  EXPECT_EQ(lines, 10u + 1000u);
+  // The doubled first door leads; the others keep their order of
+  // appearance, the last of them ending the report.
+  const std::string blanks5(5, ' ');
+  const std::string lastLine = "@X0E" + std::string(10, ' ') + "D999x" + std::string(8, ' ') +
+                               "       1" + blanks5 + "  0.10" + blanks5 + "       1" +
+                               blanks5 + "  0.10\r\n";
+  EXPECT_EQ(report.substr(report.size() - lastLine.size()), lastLine);
+}
+
+}  // namespace
+}  // namespace quilmar::testing
