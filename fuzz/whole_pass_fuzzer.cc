@@ -12,7 +12,7 @@
 //   before the run. A failure in the report itself can only be the minutes
 //   share with total minutes of 0, and leaves exactly the ten header lines.
 // - An independent tally agrees: the tracking file read by the plain field
-//   model, the doors found by a search in slot order, the exchange sort,
+//   model, the doors tallied in order of first appearance, the exchange sort,
 //   and the report composed line by line from its layout give the same
 //   status and, for status 0, the same report bytes.
 #include <sys/stat.h>
@@ -26,6 +26,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -187,7 +188,7 @@ void checkReportShape(const std::string& report) {
 
 // ---------------------------------------------------------------------------
 // The independent tally: the tracking file read by the field model, doors
-// found by a search in slot order, the exchange sort, and the report
+// in order of first appearance, the exchange sort, and the report
 // composed from its layout. The number conversions, the minutes additions,
 // the shares and the renderings are the program's own, checked elsewhere.
 
@@ -216,6 +217,7 @@ struct Tally {
   size_t peakTextDemand = 0;
 
   std::vector<Door> doors;
+  std::unordered_map<std::string, size_t> slotOfName;  // index into doors
   int32_t totalRuns = 0;
   int32_t totalMinutes = 0;
   std::string fromDate, toDate;
@@ -278,6 +280,7 @@ bool tallyFirstRecord(Tally& tally) {
   tally.status = attempt([&] { minutes = numberToLong(scanNumber(tally.minutesText)); });
   if (tally.status != 0) return false;
   tally.doors.push_back({tally.fields[2], 1, minutes});
+  tally.slotOfName.emplace(tally.fields[2], 0);
   tally.namesHeld += storedTextSize(tally.fields[2].size());
   tally.totalRuns = 1;
   tally.totalMinutes = minutes;
@@ -296,24 +299,21 @@ bool tallyRecord(Tally& tally) {
 
   tally.toDate = tally.fields[0];
   noteDemand(tally, 0);
-  Door* door = nullptr;
-  for (Door& candidate : tally.doors) {
-    if (candidate.name == tally.fields[2]) {
-      door = &candidate;
-      break;
-    }
-  }
-  if (door == nullptr) {
+  // Names are unique, so the slot found is the one a search in slot order
+  // would find.
+  auto found = tally.slotOfName.find(tally.fields[2]);
+  if (found == tally.slotOfName.end()) {
     // The table's limit: a further name fails before it is stored.
     if (tally.doors.size() == kDoorSlots) {
       tally.status = kSubscriptOutOfRange;
       return false;
     }
+    found = tally.slotOfName.emplace(tally.fields[2], tally.doors.size()).first;
     tally.doors.push_back({tally.fields[2], 0, 0});
     tally.namesHeld += storedTextSize(tally.fields[2].size());
     noteDemand(tally, 0);
-    door = &tally.doors.back();
   }
+  Door* door = &tally.doors[found->second];
   ++door->runs;
   tally.status = attempt([&] { door->minutes = addMinutes(door->minutes, minutes); });
   if (tally.status != 0) return false;
