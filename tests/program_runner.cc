@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -98,8 +97,15 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
 }
 
 std::string maskPlaces(std::string console) {
-  static const std::regex place(" at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
-  return std::regex_replace(console, place, " at address XXXX:XXXX\r\n");
+  const std::string marker = " at address ";
+  for (size_t at = console.find(marker); at != std::string::npos;
+       at = console.find(marker, at + 1)) {
+    const size_t place = at + marker.size();
+    if (console.size() >= place + 11 && console[place + 4] == ':' &&
+        console.compare(place + 9, 2, "\r\n") == 0)
+      console.replace(place, 9, "XXXX:XXXX");
+  }
+  return console;
 }
 
 std::string errorReport(const std::string& message) {

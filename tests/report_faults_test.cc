@@ -104,6 +104,7 @@ TEST(ReportName, ThatCannotBeCreatedFailsAndTouchesNothing) {
       {"doors.log/report.txt", 76, "Path not found"},  // a file is no directory
       {"readonly.txt", 75, "Path/File access error", true},
       {"rodir/report.txt", 75, "Path/File access error", true},  // may not add to it
+      {"newdir/", 75, "Path/File access error"},  // a directory name is no file
       {"/dev/full", 57, "Device I/O error"},
   };
   for (const char* badName : {"report?.txt", "re*port", "a\"b", "a+b", "a,b", "a;b", "a<b",
@@ -156,8 +157,10 @@ std::string oneRunPerDoor(const std::vector<std::string>& names) {
 std::vector<std::string> distinctNames(int count, size_t length) {
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i) {
-    std::string name = "D" + std::to_string(i);
-    names.push_back(name + std::string(length - name.size(), 'x'));
+    std::string name = std::to_string(i);
+    name.insert(name.begin(), 'D');
+    name.resize(length, 'x');
+    names.push_back(name);
   }
   return names;
 }

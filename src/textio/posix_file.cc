@@ -208,6 +208,9 @@ ResolvedPath resolvePathIgnoringCase(std::string_view typed) {
       continue;
     }
     if (!isLast) return {ResolvedPath::kMissingDirectory, asTyped};
+    // A name typed as a directory ("new/") stays one, so that creating it
+    // as a file is refused instead of making a file of another name.
+    if (typed.ends_with('/')) asTyped += '/';
     return {ResolvedPath::kMissingFile, asTyped};
   }
   if (typed.ends_with('/') && !resolved.ends_with('/')) resolved += '/';

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "textio/posix_console.h"
 #include "textio/posix_file.h"
@@ -69,8 +68,14 @@ class FailureEnding : public ::testing::Test {
     captureConsole(&console_);
   }
   void TearDown() override { captureConsole(nullptr); }
+  // The console with the nine place characters after each " at address "
+  // replaced by XXXX:XXXX.
   std::string masked() const {
-    return std::regex_replace(console_, std::regex("[0-9A-F]{4}:[0-9A-F]{4}"), "XXXX:XXXX");
+    std::string text = console_;
+    const std::string marker = " at address ";
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1))
+      text.replace(at + marker.size(), 9, "XXXX:XXXX");
+    return text;
   }
   std::string console_;
 };
