@@ -255,7 +255,10 @@ bool tallyString(Tally& tally, std::string& value) {
     tally.status = kInputPastEndOfFile;
     return false;
   }
+  // The raw text and the new value are held together; the value replaces
+  // the field's old one.
   std::string text = modelStringValue(field.rawText);
+  value.clear();
   noteDemand(tally, storedTextSize(field.rawText.size()) + storedTextSize(text.size()));
   value = std::move(text);
   return true;

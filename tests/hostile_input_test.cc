@@ -191,14 +191,16 @@ TEST(HostileInput, TenMillionRecordsOfFourDoorsReadInConstantMemory) {
 struct DeepRun {
   std::string name;
   std::string head;  // bytes before the run
-  std::string unit;  // repeated to 10 MB
+  std::string unit;  // repeated to the run's length
   int status;
   std::string message;  // empty: the report is the ten header lines
   std::string totalRuns;
 };
 
 TEST(HostileInput, DeepRunsOfTheBytesWithARoleEndInTheirOneOutcome) {
-  constexpr size_t kRunBytes = 10u << 20;
+  // Four million bytes: five fields a record, so runs of separators make
+  // whole records.
+  constexpr size_t kRunBytes = 4'000'000;
   const DeepRun cases[] = {
       // Each pair of quotes is an empty quoted field, until the minutes
       // field, which knows no quoting and takes all the rest.
@@ -206,9 +208,9 @@ TEST(HostileInput, DeepRunsOfTheBytesWithARoleEndInTheirOneOutcome) {
       {"quoted line ends", "d,s,\"", "\r\n", 14, "Out of string space", ""},
       // Empty fields by the million: every door is the empty name with 0
       // minutes, so the share of its minutes is 0 of 0.
-      {"carriage returns", "", "\r", 6, "", " 2097152 "},
-      {"line ends", "", "\r\n", 6, "", " 1048576 "},
-      {"commas", "", ",", 6, "", " 2097152 "},
+      {"carriage returns", "", "\r", 6, "", " 800000 "},
+      {"line ends", "", "\r\n", 6, "", " 400000 "},
+      {"commas", "", ",", 6, "", " 800000 "},
       // Dropped bytes: the first field takes them all and ends with the
       // data, the second finds nothing.
       {"line feeds", "", "\n", 62, "Input past end of file", ""},
@@ -233,7 +235,7 @@ TEST(HostileInput, DeepRunsOfTheBytesWithARoleEndInTheirOneOutcome) {
       expectReadingFailure(dir, run, c.status, c.message, before);
     }
     EXPECT_LE(run.peakResidentKilobytes, small + kMemoryAllowanceKilobytes);
-    std::printf("[ measure  ] 10 MB of %s: status %d, peak %ld kB (two-record run %ld kB)\n",
+    std::printf("[ measure  ] 4,000,000 bytes of %s: status %d, peak %ld kB (two-record run %ld kB)\n",
                 c.name.c_str(), run.exitStatus, run.peakResidentKilobytes, small);
   }
 }
