@@ -228,8 +228,10 @@ bool perform(Session& session, Read read) {
 
   const size_t rawSize = storedTextSize(field.rawText.size());
   if (error == kOutOfStringSpace) {
+    // The raw text is collected while the old value is still held; the new
+    // value then replaces the old one while the raw text is held.
     const size_t valueSize = isNumber ? 0 : storedTextSize(modelStringValue(field.rawText).size());
-    expect(rawSize + valueSize > freeBefore + (isNumber ? 0 : oldValueSize),
+    expect(rawSize > freeBefore || rawSize + valueSize > freeBefore + oldValueSize,
            "14 raised for a field that fits the text storage", field.rawText);
     expect(session.value == oldValue, "a failed string read changed the stored value");
     return false;

@@ -255,11 +255,14 @@ bool tallyString(Tally& tally, std::string& value) {
     tally.status = kInputPastEndOfFile;
     return false;
   }
-  // The raw text and the new value are held together; the value replaces
-  // the field's old one.
+  // The raw text is collected while the field's old value is still held;
+  // then the raw text and the new value, which replaces the old one, are
+  // held together.
+  const size_t rawSize = storedTextSize(field.rawText.size());
+  noteDemand(tally, rawSize);
   std::string text = modelStringValue(field.rawText);
   value.clear();
-  noteDemand(tally, storedTextSize(field.rawText.size()) + storedTextSize(text.size()));
+  noteDemand(tally, rawSize + storedTextSize(text.size()));
   value = std::move(text);
   return true;
 }
