@@ -55,8 +55,8 @@ void expectOnlyReportTouched(Listing before, Listing after, const std::string& r
 }
 
 // Writes `head`, then `unit` `count` times, then `tail`, a megabyte at a
-// time, so that neither this process nor the file system cache holds more
-// than that at once on this side.
+// time: this process never holds more, since what it holds when it starts
+// a run counts in that run's peak memory.
 void writeRepeated(const std::string& path, const std::string& head, const std::string& unit,
                    size_t count, const std::string& tail = "") {
   std::FILE* out = std::fopen(path.c_str(), "wb");
