@@ -163,6 +163,14 @@ std::vector<std::string> directoryEntries(const std::string& path) {
 
 std::string fixture(const std::string& name) { return std::string(QUILMAR_FIXTURES) + "/" + name; }
 
+std::string goldenTracking(const std::string& name) {
+  return readFile(fixture("report/" + name + ".trk"));
+}
+
+std::string goldenReport(const std::string& name) {
+  return readFile(fixture("report/" + name + ".report"));
+}
+
 uid_t unprivilegedUid() {
   const passwd* nobody = ::getpwnam("nobody");
   return nobody != nullptr ? nobody->pw_uid : 65534;

@@ -73,6 +73,11 @@ std::vector<std::string> directoryEntries(const std::string& path);
 /// The fixture file `name` under tests/fixtures.
 std::string fixture(const std::string& name);
 
+/// The tracking file and the expected report of the golden case `name`
+/// under tests/fixtures/report.
+std::string goldenTracking(const std::string& name);
+std::string goldenReport(const std::string& name);
+
 /// The uid/gid of an unprivileged account for permission tests.
 uid_t unprivilegedUid();
 gid_t unprivilegedGid();

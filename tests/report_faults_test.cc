@@ -13,14 +13,6 @@
 namespace quilmar::testing {
 namespace {
 
-std::string goldenTracking(const std::string& name) {
-  return readFile(fixture("report/" + name + ".trk"));
-}
-
-std::string goldenReport(const std::string& name) {
-  return readFile(fixture("report/" + name + ".report"));
-}
-
 TEST(FullDisk, AtEveryOffsetTheReportKeepsWhatTheMediumTook) {
   // The worked example fills one 512-byte block and ends in the second;
   // many_doors needs three, so the medium also fills up while a later

@@ -13,14 +13,6 @@
 namespace quilmar::testing {
 namespace {
 
-std::string goldenTracking(const std::string& name) {
-  return readFile(fixture("report/" + name + ".trk"));
-}
-
-std::string goldenReport(const std::string& name) {
-  return readFile(fixture("report/" + name + ".report"));
-}
-
 // A successful run prints nothing at all and exits with 0.
 void expectQuietSuccess(const RunResult& run, const std::string& what) {
   EXPECT_EQ(run.console, "") << what;
