@@ -1,6 +1,8 @@
 #include "report/door_table.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -28,49 +30,67 @@ uint64_t load32(const char* bytes) {
   return word;
 }
 
-// Mixes the name eight bytes at a time, then mixes every bit of the state
-// into every bit of the result, so that names alike but for one byte (door
-// numbers) spread over the cells. The last bytes are read in whole words
-// that may overlap bytes already mixed; the length, mixed in first, keeps
-// such names apart. Only the spread matters, never the value, so the byte
-// order of the machine may change it freely.
-uint64_t hashName(std::string_view name) {
-  const char* bytes = name.data();
+// The first `count` bytes of a word as they lay in memory, the others
+// zero, for a count up to 8 or more. Without a branch: names of the
+// lengths either side of 8 come in any order.
+uint64_t firstBytes(uint64_t word, size_t count) {
+  // Two shifts of at most 32 each, so that 8 bytes shift the one out.
+  const unsigned halfShift = 4 * static_cast<unsigned>(std::min<size_t>(count, 8));
+  if constexpr (std::endian::native == std::endian::little)
+    return word & (((uint64_t{1} << halfShift) << halfShift) - 1);
+  else
+    return word & ~((~uint64_t{0} >> halfShift) >> halfShift);
+}
+
+// A key's words are the name's first 16 bytes, zero past its end.
+[[gnu::noinline]] NameKey keyOf(std::string_view name) {
+  char bytes[16] = {};
+  if (!name.empty()) std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), 16));
+  return {load64(bytes), load64(bytes + 8), name.size()};
+}
+
+// The same key for a name that views the reader's block, from whole words
+// read from the name's start: the block's slack lets 16 bytes be read
+// whatever the name's length, and the bytes past its end are dropped.
+NameKey keyOfBlockText(std::string_view name) {
+  static_assert(kReadableFromBlockText >= 16);
   const size_t size = name.size();
-  uint64_t hash = 0x9E3779B97F4A7C15u ^ size;
-  uint64_t tail;
-  if (size >= 8) {
-    for (size_t at = 0; at + 8 < size; at += 8) {
-      hash = (hash ^ load64(bytes + at)) * 0xBF58476D1CE4E5B9u;
-      hash ^= hash >> 32;
-    }
-    tail = load64(bytes + size - 8);
-  } else if (size >= 4) {
-    tail = load32(bytes) | load32(bytes + size - 4) << 32;
-  } else if (size > 0) {
-    tail = static_cast<uint64_t>(static_cast<unsigned char>(bytes[0])) |
-           static_cast<uint64_t>(static_cast<unsigned char>(bytes[size / 2])) << 8 |
-           static_cast<uint64_t>(static_cast<unsigned char>(bytes[size - 1])) << 16;
-  } else {
-    tail = 0;
-  }
-  hash ^= tail;
-  hash ^= hash >> 33;
-  hash *= 0xFF51AFD7ED558CCDu;
-  hash ^= hash >> 33;
-  hash *= 0xC4CEB9FE1A85EC53u;
-  hash ^= hash >> 33;
-  return hash;
+  return {firstBytes(load64(name.data()), size),
+          firstBytes(load64(name.data() + 8), size - std::min<size_t>(size, 8)), size};
+}
+
+// Whether `name`, whose key is the key of slot `i`, is that slot's name:
+// only the bytes after the 16 that the key holds are left to compare.
+bool restIsEqual(const DoorTable& table, int i, std::string_view name) {
+  return name.size() <= 16 ||
+         std::memcmp(table.name[i].data() + 16, name.data() + 16, name.size() - 16) == 0;
 }
 
 constexpr uint32_t kCellMask = kNameIndexCells - 1;
+constexpr int kCellBits = std::countr_zero(unsigned{kNameIndexCells});
+
+// Mixes the key and any bytes after the 16 it holds into the high bits,
+// from which the cell is taken: a product's high bits depend on every bit
+// of the factor, so names alike but for one byte (door numbers) spread
+// over the cells. Only the spread matters, never the value.
+uint32_t cellOfName(const NameKey& key, std::string_view name) {
+  uint64_t hash = key.head ^ (key.tail * 0x9E3779B97F4A7C15u) ^ key.length;
+  for (size_t at = 16; at < name.size(); at += 8) {
+    // The last word may overlap bytes already mixed; the length keeps such
+    // names apart.
+    hash = (hash ^ load64(name.data() + std::min(at, name.size() - 8))) * 0xFF51AFD7ED558CCDu;
+  }
+  return static_cast<uint32_t>((hash * 0xBF58476D1CE4E5B9u) >> (64 - kCellBits));
+}
 
 // The cell that holds `name`'s slot, or the empty cell where it would go.
-int cellFor(const DoorTable& table, std::string_view name) {
-  uint32_t cell = static_cast<uint32_t>(hashName(name)) & kCellMask;
+[[gnu::always_inline]] inline int cellFor(const DoorTable& table, const NameKey& key,
+                                          std::string_view name) {
+  uint32_t cell = cellOfName(key, name);
   while (true) {
     const int slot = table.nameIndex[cell];
-    if (slot == 0 || table.name[slot - 1] == name) return static_cast<int>(cell);
+    if (slot == 0 || (table.nameKey[slot - 1] == key && restIsEqual(table, slot - 1, name)))
+      return static_cast<int>(cell);
     cell = (cell + 1) & kCellMask;
   }
 }
@@ -80,15 +100,43 @@ void clearIndex(DoorTable& table) {
 }
 
 void indexSlot(DoorTable& table, int slot) {
-  table.nameIndex[cellFor(table, table.name[slot - 1])] =
-      static_cast<int16_t>(slot);
+  const std::string& name = table.name[slot - 1];
+  table.nameIndex[cellFor(table, table.nameKey[slot - 1], name)] = static_cast<int16_t>(slot);
+}
+
+// Copies `count` bytes between texts that do not overlap. Texts of a
+// record are short and mostly of one length, so the branches are taken
+// the same way record after record.
+void copyText(char* to, const char* from, size_t count) {
+  if (count >= 8 && count <= 16) {
+    const uint64_t head = load64(from);
+    const uint64_t tail = load64(from + count - 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + count - 8, &tail, 8);
+  } else if (count >= 4 && count < 8) {
+    const uint32_t head = static_cast<uint32_t>(load32(from));
+    const uint32_t tail = static_cast<uint32_t>(load32(from + count - 4));
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + count - 4, &tail, 4);
+  } else if (count != 0) {
+    std::memcpy(to, from, count);
+  }
+}
+
+[[gnu::noinline]] void assignTextOfOtherLength(std::string& stored, std::string_view text) {
+  stored.assign(text);
 }
 
 // An assignment to a stored text: the new text must fit once the old one
-// is given up, or the old one stays and 14 is raised.
-void assignStoredText(std::string& stored, std::string_view text) {
+// is given up, or the old one stays and 14 is raised. A text of the same
+// length as before, as a record's date mostly is, only has its bytes
+// overwritten.
+[[gnu::always_inline]] inline void assignStoredText(std::string& stored, std::string_view text) {
   replaceText(stored.size(), text.size());
-  stored.assign(text);
+  if (stored.size() == text.size())
+    copyText(stored.data(), text.data(), text.size());
+  else
+    assignTextOfOtherLength(stored, text);
 }
 
 // Run counts wrap past the top of the signed 32-bit range instead of
@@ -97,9 +145,27 @@ int32_t countRun(int32_t runs) {
   return static_cast<int32_t>(static_cast<uint32_t>(runs) + 1u);
 }
 
-}  // namespace
+// Whether `minutes` is a whole number below 2^31 in magnitude, the usual
+// kind, and which: its sum with a 32-bit whole number is exact in 64 bits
+// and has nothing to round. Truncation gives the number itself; for any
+// other value |minutes| < 2^23, so the truncated value is a float of its
+// own and differs from it. A not-a-number fails the first test.
+[[gnu::always_inline]] inline bool isWholeMinutes(float minutes, int64_t& whole) {
+  if (!(std::fabs(minutes) < 0x1p31f)) return false;
+  whole = static_cast<int64_t>(minutes);
+  return static_cast<float>(whole) == minutes;
+}
 
-int32_t addMinutes(int32_t whole, float minutes) {
+// An exact sum as a signed 32-bit whole number; raises 6, "Overflow",
+// outside that range.
+[[gnu::always_inline]] inline int32_t checkedSum(int64_t sum) {
+  if (sum < INT32_MIN || sum > INT32_MAX) raiseRunTimeError(kOverflow);
+  return static_cast<int32_t>(sum);
+}
+
+// addMinutes for any value: the exact sum rounded. Kept out of line, so
+// that the usual whole minutes take the short way in line.
+[[gnu::noinline]] int32_t addMinutesRounding(int32_t whole, float minutes) {
   const uint32_t bits = std::bit_cast<uint32_t>(minutes);
   const bool negative = (bits >> 31) != 0;
   const uint32_t biasedExponent = (bits >> 23) & 0xFFu;
@@ -137,48 +203,78 @@ int32_t addMinutes(int32_t whole, float minutes) {
       ++quotient;
     sum = quotient;
   }
-  if (sum < INT32_MIN || sum > INT32_MAX) raiseRunTimeError(kOverflow);
-  return static_cast<int32_t>(sum);
+  return checkedSum(sum);
+}
+
+}  // namespace
+
+int32_t addMinutes(int32_t whole, float minutes) {
+  int64_t wholeMinutes;
+  if (isWholeMinutes(minutes, wholeMinutes)) return checkedSum(whole + wholeMinutes);
+  return addMinutesRounding(whole, minutes);
 }
 
 void startTable(DoorTable& table, ReportTotals& totals,
                 const TrackingRecord& first) {
   clearIndex(table);
   table.count = 1;
-  assignStoredText(table.name[0], first.doorName);
+  assignStoredText(table.name[0], first.doorName());
+  table.nameKey[0] = keyOf(first.doorName());
   table.minutes[0] = first.wholeMinutes;
   table.runs[0] = 1;
   indexSlot(table, 1);
 
   totals.totalRuns = 1;
   totals.totalMinutes = first.wholeMinutes;
-  assignStoredText(totals.fromDate, first.date);
+  assignStoredText(totals.fromDate, first.date());
   assignStoredText(totals.toDate, {});
+}
+
+// The rest of addRecord for a name that no slot holds, which empty `cell`
+// of the index is to hold. Kept out of line: new names are rare.
+[[gnu::noinline]] static void addNewDoor(DoorTable& table, ReportTotals& totals,
+                                         std::string_view name, const NameKey& key, int cell,
+                                         float minutes) {
+  // Nothing beyond the last slot is ever written.
+  if (table.count >= kDoorSlots) raiseRunTimeError(kSubscriptOutOfRange);
+  const int slot = table.count + 1;
+  const int i = slot - 1;
+  assignStoredText(table.name[i], name);
+  table.nameKey[i] = key;
+  table.count = static_cast<int16_t>(slot);
+  table.nameIndex[cell] = static_cast<int16_t>(slot);
+  table.minutes[i] = addMinutes(0, minutes);
+  table.runs[i] = 1;
+  totals.totalRuns = countRun(totals.totalRuns);
+  totals.totalMinutes = addMinutes(totals.totalMinutes, minutes);
 }
 
 void addRecord(DoorTable& table, ReportTotals& totals,
                const TrackingRecord& record) {
-  assignStoredText(totals.toDate, record.date);
+  assignStoredText(totals.toDate, record.date());
 
-  const int cell = cellFor(table, record.doorName);
-  int slot = table.nameIndex[cell];
-  if (slot != 0) {
-    const int i = slot - 1;
-    table.runs[i] = countRun(table.runs[i]);
-    table.minutes[i] = addMinutes(table.minutes[i], record.minutes);
-  } else {
-    // Nothing beyond the last slot is ever written.
-    if (table.count >= kDoorSlots) raiseRunTimeError(kSubscriptOutOfRange);
-    slot = table.count + 1;
-    const int i = slot - 1;
-    assignStoredText(table.name[i], record.doorName);
-    table.count = static_cast<int16_t>(slot);
-    table.nameIndex[cell] = static_cast<int16_t>(slot);
-    table.minutes[i] = addMinutes(0, record.minutes);
-    table.runs[i] = 1;
+  const std::string_view name = record.doorName();
+  const NameKey key = record.texts.viewBlock ? keyOfBlockText(name) : keyOf(name);
+  const int cell = cellFor(table, key, name);
+  const int slot = table.nameIndex[cell];
+  if (slot == 0) {
+    addNewDoor(table, totals, name, key, cell, record.minutes);
+    return;
   }
-  totals.totalRuns = countRun(totals.totalRuns);
-  totals.totalMinutes = addMinutes(totals.totalMinutes, record.minutes);
+  const int i = slot - 1;
+  table.runs[i] = countRun(table.runs[i]);
+  // The door's sum first, then the total's, each raising as it leaves the
+  // range; the same whole minutes serve both.
+  int64_t wholeMinutes;
+  if (isWholeMinutes(record.minutes, wholeMinutes)) {
+    table.minutes[i] = checkedSum(table.minutes[i] + wholeMinutes);
+    totals.totalRuns = countRun(totals.totalRuns);
+    totals.totalMinutes = checkedSum(totals.totalMinutes + wholeMinutes);
+  } else {
+    table.minutes[i] = addMinutesRounding(table.minutes[i], record.minutes);
+    totals.totalRuns = countRun(totals.totalRuns);
+    totals.totalMinutes = addMinutesRounding(totals.totalMinutes, record.minutes);
+  }
 }
 
 void rankByRuns(DoorTable& table) {
@@ -187,6 +283,7 @@ void rankByRuns(DoorTable& table) {
     for (int j = i + 1; j < n; ++j) {
       if (table.runs[i] < table.runs[j]) {
         std::swap(table.name[i], table.name[j]);
+        std::swap(table.nameKey[i], table.nameKey[j]);
         std::swap(table.runs[i], table.runs[j]);
         std::swap(table.minutes[i], table.minutes[j]);
       }
@@ -198,7 +295,7 @@ void rankByRuns(DoorTable& table) {
 }
 
 int findDoor(const DoorTable& table, std::string_view name) {
-  return table.nameIndex[cellFor(table, name)];
+  return table.nameIndex[cellFor(table, keyOf(name), name)];
 }
 
 }  // namespace quilmar

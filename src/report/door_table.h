@@ -20,6 +20,16 @@ inline constexpr int kDoorSlots = 1000;
 /// so that a probe run stays short even with every slot in use.
 inline constexpr int kNameIndexCells = 2048;
 
+/// A name's length and up to its first 16 bytes in two words: equal keys
+/// mean equal names for names of up to 16 bytes, and equal first 16 bytes
+/// for longer ones. Lets a lookup compare a name in a few word compares.
+struct NameKey {
+  uint64_t head = 0;
+  uint64_t tail = 0;
+  uint64_t length = 0;
+  friend bool operator==(const NameKey&, const NameKey&) = default;
+};
+
 /// The door table: slots 1 to count hold the doors. Door names are stored
 /// texts: each holds its room in the text storage while it is in a slot.
 struct DoorTable {
@@ -28,6 +38,8 @@ struct DoorTable {
   int32_t runs[kDoorSlots] = {};
   int32_t minutes[kDoorSlots] = {};
   int16_t count = 0;
+  /// Each name's key, moved with it.
+  NameKey nameKey[kDoorSlots];
   /// Finds a door's slot from its name in a few probes instead of a search
   /// through every slot: each cell holds a slot number, 0 for an empty
   /// cell. Names are unique, so the slot found is the one a search in slot

@@ -30,19 +30,20 @@ uint16_t errorOf(Action action) {
   return 0;
 }
 
-TrackingRecord firstRecord(std::string date, std::string door,
+// Records view their texts, so `date` and `door` must outlive them.
+TrackingRecord firstRecord(std::string_view date, std::string_view door,
                            int32_t wholeMinutes) {
   TrackingRecord record;
-  record.date = std::move(date);
-  record.doorName = std::move(door);
+  record.texts.text[kDate] = date;
+  record.texts.text[kDoorName] = door;
   record.wholeMinutes = wholeMinutes;
   return record;
 }
 
-TrackingRecord laterRecord(std::string date, std::string door, float minutes) {
+TrackingRecord laterRecord(std::string_view date, std::string_view door, float minutes) {
   TrackingRecord record;
-  record.date = std::move(date);
-  record.doorName = std::move(door);
+  record.texts.text[kDate] = date;
+  record.texts.text[kDoorName] = door;
   record.minutes = minutes;
   return record;
 }

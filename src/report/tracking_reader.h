@@ -11,17 +11,27 @@
 
 namespace quilmar {
 
+/// The four texts of a record, in file order.
+enum RecordText { kDate, kSecondField, kDoorName, kFourthField, kRecordTexts };
+static_assert(kRecordTexts == kPlainLineTexts, "a record is a plain line when it is plain");
+
 /// One record as read. Its four texts are stored texts: each holds its room
-/// in the text storage until the next record replaces it.
+/// in the text storage until the next record replaces it. Their bytes are
+/// valid only until the next read from the reader: they are views of the
+/// reader's block, or of `spelledOut` when the field rules had to gather
+/// them. Nothing but the date and the door name is ever looked at, and
+/// those only until the record is added to the table.
 struct TrackingRecord {
-  std::string date;
-  std::string secondField;
-  std::string doorName;
-  std::string fourthField;
+  LineTexts texts;
   /// The minutes of the first record, rounded to a whole number when read.
   int32_t wholeMinutes = 0;
   /// The minutes of every later record, kept as single precision.
   float minutes = 0.0f;
+  /// Room for texts read field by field, kept from one record to the next.
+  std::string spelledOut[kRecordTexts];
+
+  std::string_view date() const { return texts.text[kDate]; }
+  std::string_view doorName() const { return texts.text[kDoorName]; }
 };
 
 /// Opens the tracking file the user typed as `typedName`.

@@ -52,6 +52,19 @@ class TrackingReaderTest : public ::testing::Test {
     return 0;
   }
 
+  // A record's texts are valid only until the next read: what a test
+  // looks at later is a copy.
+  struct ReadRecord {
+    std::string date, secondField, doorName, fourthField;
+    int32_t wholeMinutes;
+    float minutes;
+  };
+  static ReadRecord copyOf(const TrackingRecord& record) {
+    return {std::string(record.texts.text[kDate]),        std::string(record.texts.text[kSecondField]),
+            std::string(record.texts.text[kDoorName]),    std::string(record.texts.text[kFourthField]),
+            record.wholeMinutes,                    record.minutes};
+  }
+
   // Reads the file as the program does: the first record, then records
   // until the end test after one is true. Returns the error that ended the
   // reading, 0 when the file was read to its end.
@@ -60,17 +73,17 @@ class TrackingReaderTest : public ::testing::Test {
     records_.clear();
     return errorOf([&] {
       readFirstRecord(reader_, record_);
-      records_.push_back(record_);
+      records_.push_back(copyOf(record_));
       do {
         readRecord(reader_, record_);
-        records_.push_back(record_);
+        records_.push_back(copyOf(record_));
       } while (!atEnd(reader_));
     });
   }
 
   FieldReader reader_;
   TrackingRecord record_;
-  std::vector<TrackingRecord> records_;
+  std::vector<ReadRecord> records_;
   std::string dir_;
 };
 
@@ -120,7 +133,8 @@ TEST_F(TrackingReaderTest, HowAFileMayEnd) {
 TEST_F(TrackingReaderTest, OneRecordFailsOnTheSecondRecordsDate) {
   open("01/02/2024,A,Front,B,12\r\n");
   readFirstRecord(reader_, record_);
-  EXPECT_EQ(errorOf([&] { readString(reader_, record_.date); }), kInputPastEndOfFile);
+  std::string date;
+  EXPECT_EQ(errorOf([&] { readString(reader_, date); }), kInputPastEndOfFile);
 }
 
 TEST_F(TrackingReaderTest, RecordsAreAStreamOfFieldsNotOfLines) {

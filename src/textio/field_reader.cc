@@ -1,5 +1,6 @@
 #include "textio/field_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -226,7 +227,7 @@ void collectUnquoted(FieldReader& reader, int byte, size_t longestRawText, Stops
 // other field.
 template <typename Stops>
 inline bool collectPlainField(FieldReader& reader, size_t longestRawText, Stops stops) {
-  if (reader.dataEnded) return false;
+  if (reader.dataEnded || !reader.usePlainPaths) return false;
   const unsigned char* const block = reader.block.get();
   const unsigned char* const end = block + reader.length;
   const unsigned char* start = block + reader.position;
@@ -288,13 +289,13 @@ struct ChargedRawText {
 // and the new value fit together into what was free at the field's start,
 // the value's replacement cannot fail with the raw text charged, so
 // charging and releasing it would change nothing and are left out.
-void storeValue(std::string& value, std::string_view text, size_t rawLength,
-                size_t longestRawText) {
+void storeValue(std::string& value, size_t replacedLength, std::string_view text,
+                size_t rawLength, size_t longestRawText) {
   if (storedTextSize(rawLength) + storedTextSize(text.size()) <= storedTextSize(longestRawText)) {
-    replaceText(value.size(), text.size());
+    replaceText(replacedLength, text.size());
   } else {
     ChargedRawText charged(rawLength);
-    replaceText(value.size(), text.size());
+    replaceText(replacedLength, text.size());
   }
   // Resizing within the room the value already has allocates nothing.
   value.resize(text.size());
@@ -329,11 +330,188 @@ ScannedNumber readNumber(FieldReader& reader) {
   return scanNumber(rawText(reader));
 }
 
+
+// --- plain lines ---------------------------------------------------------
+
+// Free text storage that lets a plain line skip every storage test. A line
+// lies in one window, so its bytes number at most 62; a string field needs
+// room for its raw text and its value together, at most 2 x (62 + 3), and
+// the values stored before it take at most 62 + 3 x 3 of what was free.
+// The number's raw text needs at most 65. So with this much free no
+// charge of the line can fail, and its accounting is only the sum of the
+// four replacements.
+constexpr size_t kPlainLineRoom = 256;
+static_assert(kPlainLineRoom >= (62 + 3 * 3) + 2 * (62 + 3), "the bound above");
+
+// Bits [from, to) of a mask, for 0 <= from <= to <= 63.
+constexpr uint64_t bitsBetween(int from, int to) {
+  return ((uint64_t{1} << to) - 1) & ~((uint64_t{1} << from) - 1);
+}
+
+// The first `count` bytes of `word`, one to eight, as a whole number when
+// they are all digits, else -1. The word holds the bytes as they lay in
+// memory on a machine that puts the first byte lowest.
+[[gnu::always_inline]] inline int64_t digitsValue(uint64_t word, size_t count) {
+  // The digits to the top of the word, the first one lowest, and zeros
+  // ('0') before them: eight digits with the same value.
+  const int padding = 8 * static_cast<int>(8 - count);
+  word = (word << padding) | (0x3030303030303030u & ~(~uint64_t{0} << padding));
+  // Every byte from '0' to '9': its high half is 3, and adding 6 leaves it
+  // 3. A byte of 0xFA or more carries into the next, which has a high half
+  // of F already.
+  constexpr uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0u;
+  if (((word & kHighHalves) | (((word + 0x0606060606060606u) & kHighHalves) >> 4)) !=
+      0x3333333333333333u)
+    return -1;
+  // Pairs of digits, then fours, then all eight, each step exact: no
+  // partial value exceeds its lane.
+  word -= 0x3030303030303030u;
+  word = word * 10 + (word >> 8);
+  constexpr uint64_t kPairs = 0x000000FF000000FFu;
+  word = (((word & kPairs) * (100 + (uint64_t{1000000} << 32))) +
+          (((word >> 16) & kPairs) * (1 + (uint64_t{10000} << 32)))) >>
+         32;
+  return static_cast<uint32_t>(word);
+}
+
+// The first one to eight bytes at `digits` as a whole number, or -1 when
+// one of them is no digit. Reads eight bytes, which must be readable; the
+// bytes after `count` change nothing.
+[[gnu::always_inline]] inline int64_t plainDigits(const unsigned char* digits, size_t count) {
+  if constexpr (std::endian::native != std::endian::little) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const unsigned digit = digits[i] - unsigned{'0'};
+      if (digit > 9) return -1;
+      value = value * 10 + digit;
+    }
+    return value;
+  } else {
+    uint64_t word;
+    std::memcpy(&word, digits, 8);
+    return digitsValue(word, count);
+  }
+}
+
+// Powers of ten that doubles hold exactly.
+constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+
+// A raw text of two to eight bytes, digits and one point, as a
+// single-precision value; -1 for any other text. Reads eight bytes, which
+// must be readable.
+//
+// The rules form D x 10^-k (D the digits, k those after the point) with a
+// 64-bit significand, round that to double and then to single precision.
+// For D < 10^7 and k <= 7 that is the single nearest to the exact value,
+// which a division of exact doubles followed by the conversion also
+// gives: the exact value is either a single or a midpoint between two,
+// which every step keeps exact, or it lies at least 2^-44 of its size
+// away from every midpoint (for a midpoint M of 25 significant bits,
+// D - M x 10^k is a non-zero integer, or a non-zero multiple of 5^k / 2^j
+// for some j, against M < 2^25 x 2^-j), and none of the roundings on
+// either way moves it by 2^-52 of its size.
+[[gnu::always_inline]] inline float plainDecimal(const unsigned char* rawText, size_t length) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return -1.0f;
+  } else {
+    if (length - 2 > 6) return -1.0f;
+    uint64_t word;
+    std::memcpy(&word, rawText, 8);
+    const uint64_t inText = length == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * length)) - 1;
+    const uint64_t points =
+        byte_masks_detail::zeroBytes(word ^ (byte_masks_detail::kEveryByte * '.')) & inText;
+    if (points == 0 || (points & (points - 1)) != 0) return -1.0f;
+    // The point taken out: the bytes after it move down one.
+    const int pointAt = std::countr_zero(points) / 8;
+    const uint64_t before = (uint64_t{1} << (8 * pointAt)) - 1;
+    const int64_t digits = digitsValue((word & before) | ((word >> 8) & ~before), length - 1);
+    if (digits < 0) return -1.0f;
+    return static_cast<float>(static_cast<double>(digits) /
+                              kExactPowersOfTen[length - 1 - static_cast<size_t>(pointAt)]);
+  }
+}
+
+// The number field's value from its raw text, as readSingle takes it.
+[[gnu::always_inline]] inline float plainLineNumber(const unsigned char* rawText, size_t length) {
+  if (length - 1 < 8) {
+    const int64_t digits = plainDigits(rawText, length);
+    // Below 10^8: a whole form, exact in double precision, so the one
+    // rounding is this one to single precision.
+    if (digits >= 0) return static_cast<float>(digits);
+    const float decimal = plainDecimal(rawText, length);
+    if (decimal >= 0.0f) return decimal;
+  }
+  return numberToSingle(scanNumber({reinterpret_cast<const char*>(rawText), length}));
+}
+
+// A text of the line, from byte `start` to byte `stop` of its window.
+[[gnu::always_inline]] inline std::string_view lineText(const unsigned char* line, int start,
+                                                        int stop) {
+  return {reinterpret_cast<const char*>(line) + start, static_cast<size_t>(stop - start)};
+}
+
+// Takes a plain line whose fields have been found: the four texts replace
+// the stored ones, the reader moves past the line end (and a line feed
+// right after it), and the number field's raw text is converted.
+[[gnu::always_inline]] inline void takePlainLine(FieldReader& reader, LineTexts& texts,
+                                                 float& number, const unsigned char* line,
+                                                 std::string_view text0, std::string_view text1,
+                                                 std::string_view text2, std::string_view text3,
+                                                 std::string_view numberText, int lineEnd) {
+  texts.text[0] = text0;
+  texts.text[1] = text1;
+  texts.text[2] = text2;
+  texts.text[3] = text3;
+  const size_t room = storedTextSize(text0.size()) + storedTextSize(text1.size()) +
+                      storedTextSize(text2.size()) + storedTextSize(text3.size());
+  replaceTextsThatFit(texts.room, room);
+  texts.room = room;
+  texts.viewBlock = true;
+  reader.position += static_cast<size_t>(lineEnd) + 1 + (line[lineEnd + 1] == '\n');
+  reader.rawLength = 0;
+  reader.rawCopied = false;
+  number = plainLineNumber(reinterpret_cast<const unsigned char*>(numberText.data()),
+                           numberText.size());
+}
+
+// A plain line with blanks at the edges of fields or in its number field.
+// The rules skip a field's leading blanks before its raw text and cut a
+// string's trailing blanks from its value. A number field ends at its
+// first blank after that, and only blanks may follow it up to the line
+// end, or the next field would start on this line. Kept out of line: usual
+// lines have no such blanks.
+[[gnu::noinline]] bool readPlainLineWithBlanks(FieldReader& reader, LineTexts& texts,
+                                               float& number, const unsigned char* line,
+                                               int comma0, int comma1, int comma2, int comma3,
+                                               int lineEnd, uint64_t blanks) {
+  const int ends[kPlainLineTexts + 1] = {comma0, comma1, comma2, comma3, lineEnd};
+  std::string_view values[kPlainLineTexts + 1];
+  for (int i = 0, start = 0; i <= kPlainLineTexts; start = ends[i] + 1, ++i) {
+    const int end = ends[i];
+    // The end byte is no blank, so the leading blanks stop at it at the
+    // latest; a raw text that is not empty begins with a byte other than a
+    // blank, where the trailing blanks stop.
+    const int rawStart = start + std::countr_one(blanks >> start);
+    const int valueEnd =
+        rawStart == end ? end : end - std::countl_one(blanks << (kMaskedBytes - end));
+    values[i] = lineText(line, rawStart, valueEnd);
+  }
+  const int numberStart = static_cast<int>(values[kPlainLineTexts].data() -
+                                           reinterpret_cast<const char*>(line));
+  const int numberEnd = std::min(numberStart + std::countr_zero(blanks >> numberStart), lineEnd);
+  if ((blanks & bitsBetween(numberEnd, lineEnd)) != bitsBetween(numberEnd, lineEnd)) return false;
+  takePlainLine(reader, texts, number, line, values[0], values[1], values[2], values[3],
+                lineText(line, numberStart, numberEnd), lineEnd);
+  return true;
+}
+
 }  // namespace
 
 void openInput(FieldReader& reader, std::string_view typedName) {
   openInputFile(reader.file, typedName);
-  reader.block = std::make_unique_for_overwrite<unsigned char[]>(reader.blockBytes);
+  reader.block = std::make_unique_for_overwrite<unsigned char[]>(reader.blockBytes +
+                                                                 FieldReader::kBlockSlack);
+  std::memset(reader.block.get() + reader.blockBytes, 0, FieldReader::kBlockSlack);
   reader.position = 0;
   reader.length = 0;
   reader.dataEnded = false;
@@ -342,13 +520,70 @@ void openInput(FieldReader& reader, std::string_view typedName) {
 }
 
 void readString(FieldReader& reader, std::string& value) {
+  readString(reader, value, value.size());
+}
+
+void readString(FieldReader& reader, std::string& room, size_t replacedLength) {
   const size_t longestRawText = collectField<FieldKind::kString>(reader);
-  storeValue(value, stringValue(rawText(reader)), reader.rawLength, longestRawText);
+  storeValue(room, replacedLength, stringValue(rawText(reader)), reader.rawLength,
+             longestRawText);
 }
 
 int32_t readLong(FieldReader& reader) { return numberToLong(readNumber(reader)); }
 
 float readSingle(FieldReader& reader) { return numberToSingle(readNumber(reader)); }
+
+namespace {
+
+// The plain line at the reader's position, from the masks of its window.
+[[gnu::always_inline]] inline bool readPlainLineFromMasks(FieldReader& reader, LineTexts& texts,
+                                                          float& number,
+                                                          const unsigned char* line,
+                                                          const ByteMasks& masks) {
+  // The line ends at its first special byte, which must be a carriage
+  // return with the byte after it still in the block and the window.
+  const size_t available = reader.length - reader.position;
+  const int lineEnd = std::countr_zero(masks.specials);
+  if (static_cast<size_t>(lineEnd) + 1 >= std::min<size_t>(available, kMaskedBytes) ||
+      line[lineEnd] != '\r')
+    return false;
+
+  // Exactly four commas before it; a missing one is found at 64.
+  const uint64_t beforeEnd = (uint64_t{1} << lineEnd) - 1;
+  const uint64_t commas = masks.commas & beforeEnd;
+  uint64_t rest = commas;
+  const int comma0 = std::countr_zero(rest);
+  rest &= rest - 1;
+  const int comma1 = std::countr_zero(rest);
+  rest &= rest - 1;
+  const int comma2 = std::countr_zero(rest);
+  rest &= rest - 1;
+  const int comma3 = std::countr_zero(rest);
+  rest &= rest - 1;
+  if (rest != 0 || comma3 > lineEnd) return false;
+
+  // Blanks inside a string field are text like any other byte; at a
+  // field's edges, or in the number field, they have rules of their own.
+  const uint64_t blanks = masks.blanks & beforeEnd;
+  const uint64_t fieldEdges = 1 | (commas << 1) | ((commas | (uint64_t{1} << lineEnd)) >> 1);
+  if ((blanks & (fieldEdges | bitsBetween(comma3 + 1, lineEnd))) != 0)
+    return readPlainLineWithBlanks(reader, texts, number, line, comma0, comma1, comma2, comma3,
+                                   lineEnd, blanks);
+
+  takePlainLine(reader, texts, number, line, lineText(line, 0, comma0),
+                lineText(line, comma0 + 1, comma1), lineText(line, comma1 + 1, comma2),
+                lineText(line, comma2 + 1, comma3), lineText(line, comma3 + 1, lineEnd), lineEnd);
+  return true;
+}
+
+}  // namespace
+
+bool readPlainLine(FieldReader& reader, LineTexts& texts, float& number) {
+  if (reader.dataEnded || !reader.usePlainPaths || textStorageFree() < kPlainLineRoom)
+    return false;
+  const unsigned char* const line = reader.block.get() + reader.position;
+  return readPlainLineFromMasks(reader, texts, number, line, classifyBytes(line));
+}
 
 bool atEnd(FieldReader& reader) {
   if (reader.dataEnded) return true;

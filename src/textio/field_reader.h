@@ -9,9 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "textio/byte_masks.h"
 #include "textio/posix_file.h"
 
 namespace quilmar {
+
+/// Bytes that may be read from the start of a text that views the block,
+/// whatever its length: the block's slack covers them.
+inline constexpr size_t kReadableFromBlockText = 16;
 
 /// An input file read field by field. Besides the file, one byte of
 /// push-back and the data-ended state are all the reading state there is:
@@ -20,7 +25,12 @@ namespace quilmar {
 struct FieldReader {
   /// The usual number of bytes asked of the file at a time: large enough
   /// that a huge file costs few system calls.
-  static constexpr size_t kBlockBytes = 256 * 1024;
+  static constexpr size_t kBlockBytes = 64 * 1024;
+  /// Readable bytes after the end of the block, so that the fast paths may
+  /// look at a whole window of bytes from any position in it; what they
+  /// see there is never taken as data.
+  static constexpr size_t kBlockSlack = kMaskedBytes;
+  static_assert(kBlockSlack >= kReadableFromBlockText);
 
   FieldReader() = default;
   // The open file is listed by address among the open files.
@@ -30,6 +40,10 @@ struct FieldReader {
   /// Bytes asked of the file at a time; changed only while the reader is
   /// closed. Tests ask for a few bytes to put block boundaries anywhere.
   size_t blockBytes = kBlockBytes;
+  /// Whether common fields and plain lines may be taken in one step, which
+  /// gives exactly what the rules give byte by byte. Tests turn it off to
+  /// hold the two against each other.
+  bool usePlainPaths = true;
   InputFile file;
   /// The block being read: bytes [0, length), the next one to take at
   /// `position`. Handing back the byte just taken is stepping `position`
@@ -61,6 +75,11 @@ void openInput(FieldReader& reader, std::string_view typedName);
 /// space", when the field or its value does not fit the text storage.
 void readString(FieldReader& reader, std::string& value);
 
+/// The same for a stored text of `replacedLength` bytes that is kept
+/// elsewhere: the new value goes into `room`, and the stored text's room
+/// in the text storage becomes the new value's.
+void readString(FieldReader& reader, std::string& room, size_t replacedLength);
+
 /// Reads the next field as a number and rounds it to a signed 32-bit whole
 /// number. Raises 62 and 14 as readString does, 13 for a suffix the number
 /// does not fit and 6 for a value outside the range.
@@ -69,6 +88,31 @@ int32_t readLong(FieldReader& reader);
 /// Reads the next field as a number in single precision. Raises as
 /// readLong does, 6 for a value too large for single precision.
 float readSingle(FieldReader& reader);
+
+/// String fields in a plain line, before its number field.
+inline constexpr int kPlainLineTexts = 4;
+
+/// The four stored texts of a line, with the room they take together in
+/// the text storage.
+struct LineTexts {
+  std::string_view text[kPlainLineTexts];
+  /// storedTextSize of each text, summed.
+  size_t room = 0;
+  /// Whether the texts view the reader's block, so that
+  /// kReadableFromBlockText bytes from the start of each may be read.
+  bool viewBlock = false;
+};
+
+/// Reads four string fields and a single-precision number field in one
+/// step when they form a plain line, the usual shape of a record: all in
+/// the block, four commas and a carriage return (with a line feed after it
+/// or not), and no byte with a rule of its own between them but blanks,
+/// none of them inside the number. The fields replace `texts`, which then
+/// view their new values in the block, valid until the next read from
+/// `reader`. Raises only what readSingle raises for the number's text.
+/// Returns false, having taken and changed nothing, for anything else; the
+/// fields are then read one by one.
+bool readPlainLine(FieldReader& reader, LineTexts& texts, float& number);
 
 /// Whether the file has no data left: the end has been met, no byte is
 /// left, or the next byte is the end-of-file mark. Consumes nothing, skips

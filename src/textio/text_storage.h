@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "textio/run_time_error.h"
+
 namespace quilmar {
 
 /// Size of the whole area, in bytes.
@@ -17,26 +19,59 @@ inline constexpr size_t kFileBufferBytes = 512;
 inline constexpr size_t kFileBookkeepingBytes = 64;
 inline constexpr size_t kOpenFileBytes = kFileBufferBytes + kFileBookkeepingBytes;
 
+namespace text_storage_detail {
+/// Bytes claimed by live texts and open files. The area is compacted before
+/// any request is refused, so only the total matters, never where texts
+/// lie. Every record read touches it several times, so the accounting is
+/// inline integer arithmetic.
+inline size_t bytesInUse = 0;
+}  // namespace text_storage_detail
+
 /// Room a stored text of `length` bytes occupies: length + 2 rounded up to
 /// an even number, and nothing for an empty text.
 constexpr size_t storedTextSize(size_t length) {
-  return length == 0 ? 0 : (length + 3) & ~size_t{1};
+  return (length + 3 * size_t{length != 0}) & ~size_t{1};
 }
+
+/// Bytes still free.
+inline size_t textStorageFree() { return kTextStorageBytes - text_storage_detail::bytesInUse; }
 
 /// Claims room for a text of `length` bytes; raises 14, "Out of string
 /// space", when it does not fit.
-void chargeText(size_t length);
+inline void chargeText(size_t length) {
+  const size_t size = storedTextSize(length);
+  if (size > textStorageFree()) raiseRunTimeError(kOutOfStringSpace);
+  text_storage_detail::bytesInUse += size;
+}
 
 /// Gives back the room of a text of `length` bytes claimed earlier.
-void releaseText(size_t length);
+inline void releaseText(size_t length) { text_storage_detail::bytesInUse -= storedTextSize(length); }
 
 /// A stored text changes from `oldLength` to `newLength` bytes (an
 /// assignment); raises 14 when the new text does not fit once the old one
 /// is gone, leaving the old one charged.
-void replaceText(size_t oldLength, size_t newLength);
+inline void replaceText(size_t oldLength, size_t newLength) {
+  const size_t oldSize = storedTextSize(oldLength);
+  const size_t newSize = storedTextSize(newLength);
+  if (newSize > textStorageFree() + oldSize) raiseRunTimeError(kOutOfStringSpace);
+  text_storage_detail::bytesInUse = text_storage_detail::bytesInUse - oldSize + newSize;
+}
+
+/// Stored texts that take `oldSize` bytes in all are replaced by texts that
+/// take `newSize`, where the caller has made sure that every replacement
+/// fits in its turn: only the total changes, nothing is tested.
+inline void replaceTextsThatFit(size_t oldSize, size_t newSize) {
+  text_storage_detail::bytesInUse = text_storage_detail::bytesInUse - oldSize + newSize;
+}
 
 /// The longest text that chargeText would accept now.
-size_t longestTextThatFits();
+inline size_t longestTextThatFits() {
+  const size_t free = textStorageFree();
+  // storedTextSize(L) = L + 2 rounded up to even, so L fits while L + 2 <=
+  // free (for even free) or L + 3 <= free (for odd free).
+  if (free < 4) return 0;
+  return (free & ~size_t{1}) - 2;
+}
 
 /// Claims an open file's buffer and bookkeeping; raises 7, "Out of memory",
 /// when they do not fit.
@@ -46,7 +81,7 @@ void chargeFileBuffer();
 void releaseFileBuffer();
 
 /// Bytes in use now.
-size_t textStorageInUse();
+inline size_t textStorageInUse() { return text_storage_detail::bytesInUse; }
 
 /// Empties the area, for a fresh run in the same process.
 void resetTextStorage();
