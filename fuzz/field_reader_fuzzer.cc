@@ -7,20 +7,25 @@
 //                size), so that block boundaries fall anywhere;
 //                bits 3-5: how much room the text storage has left, down to
 //                too little for the file's buffer;
+//                bit 6: the one-step paths for common fields and plain
+//                lines turned off, so that only the byte rules read;
 //   byte 1       S, the length of the script;
-//   S bytes      the script, one read per byte: 0 a string field, 1 a whole
-//                number, 2 a single-precision real, 3 the end test;
+//   S bytes      the script, one read per byte (its value modulo 5): 0 a
+//                string field, 1 a whole number, 2 a single-precision real,
+//                3 the end test, 4 a plain line (four strings and a real in
+//                one step, when the reader takes them so);
 //   the rest     the file.
-// After the script the reads go on as records (four strings, a real, the
-// end test) until a read fails or the end test is true.
+// After the script the reads go on as records (a plain line or else four
+// strings and a real, then the end test) until a read fails or the end
+// test is true.
 //
 // Checked on every read: the real reader and the model agree on the string
-// value, the number (the model's field text through the program's number
-// conversion), the end test and where the data ends; only
-// RunTimeError escapes, with a number the read may raise; reals are finite;
-// simple number texts have their exact values; the text storage holds
-// exactly the file's room and the one stored value, and after closing
-// exactly what it held before opening.
+// values, the numbers (the model's field text through the program's number
+// conversion), the end test and where the data ends; a plain line not
+// taken takes and changes nothing; only RunTimeError escapes, with a number
+// the read may raise; reals are finite; simple number texts have their
+// exact values; the text storage holds exactly the file's room and the four
+// stored texts, and after closing exactly what it held before opening.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -41,7 +46,7 @@
 namespace quilmar::fuzzing {
 namespace {
 
-enum Read { kString = 0, kLong = 1, kSingle = 2, kEnd = 3 };
+enum Read { kString = 0, kLong = 1, kSingle = 2, kEnd = 3, kPlainLine = 4, kReads = 5 };
 
 constexpr size_t kBlockSizes[8] = {1, 2, 7, 61, 509, 4096, FieldReader::kBlockBytes,
                                    FieldReader::kBlockBytes};
@@ -172,24 +177,99 @@ int attempt(Step step) {
 struct Session {
   FieldReader reader;
   FieldModel model;
-  std::string value;  // the one stored text, kept from read to read
+  // The stored texts, as a record holds them: string reads take turns, a
+  // plain line replaces all four.
+  std::string values[kPlainLineTexts];
+  int nextValue = 0;
   size_t storageBase = 0;
+  // A plain line that raised leaves the room its texts take unknown here.
+  bool storageUnknown = false;
   explicit Session(std::string_view file) : model(file) {}
 };
 
-// The storage holds the open file's room and the stored value, no more.
+size_t storedValuesSize(const Session& session) {
+  size_t size = 0;
+  for (const std::string& value : session.values) size += storedTextSize(value.size());
+  return size;
+}
+
+// The storage holds the open file's room and the stored texts, no more.
 void checkStorage(const Session& session) {
-  expect(textStorageInUse() ==
-             session.storageBase + kOpenFileBytes + storedTextSize(session.value.size()),
-         "the text storage does not hold exactly the file and the stored value");
+  expect(textStorageInUse() == session.storageBase + kOpenFileBytes + storedValuesSize(session),
+         "the text storage does not hold exactly the file and the stored texts");
+}
+
+// What a plain line read gave.
+enum class PlainLine { kNotTaken, kTaken, kStop };
+
+// Reads a plain line and compares it with the model's four string fields
+// and number field.
+PlainLine performPlainLine(Session& session) {
+  LineTexts texts;
+  for (int i = 0; i < kPlainLineTexts; ++i) texts.text[i] = session.values[i];
+  texts.room = storedValuesSize(session);
+  float number = 0.0f;
+  int error = 0;
+  bool taken = false;
+  try {
+    taken = readPlainLine(session.reader, texts, number);
+  } catch (const RunTimeError& e) {
+    error = e.number;
+  } catch (...) {
+    fail("a plain line threw something other than a RunTimeError");
+  }
+  if (!taken && error == 0) {
+    for (int i = 0; i < kPlainLineTexts; ++i)
+      expect(texts.text[i].data() == session.values[i].data() &&
+                 texts.text[i].size() == session.values[i].size(),
+             "a plain line not taken changed a text");
+    expect(texts.room == storedValuesSize(session), "a plain line not taken changed the room");
+    checkStorage(session);
+    return PlainLine::kNotTaken;
+  }
+
+  std::string expected[kPlainLineTexts];
+  for (std::string& text : expected) {
+    const ModelField field = collectModelField(session.model, false);
+    expect(!field.pastEnd, "a plain line was taken where the model found no field");
+    text = modelStringValue(field.rawText);
+  }
+  const ModelField numberField = collectModelField(session.model, true);
+  expect(!numberField.pastEnd, "a plain line was taken where the model found no number");
+  float expectedNumber = 0.0f;
+  const int expectedError =
+      attempt([&] { expectedNumber = numberToSingle(scanNumber(numberField.rawText)); });
+  if (error != 0) {
+    expect(error == expectedError, "a plain line raised other than its number field does",
+           numberField.rawText);
+    session.storageUnknown = true;
+    return PlainLine::kStop;
+  }
+  expect(expectedError == 0, "a plain line was read whose number field raises",
+         numberField.rawText);
+  expect(std::bit_cast<uint32_t>(number) == std::bit_cast<uint32_t>(expectedNumber),
+         "a plain line's number disagrees with the model's field", numberField.rawText);
+  checkSingle(numberField.rawText, 0, number);
+  for (int i = 0; i < kPlainLineTexts; ++i) {
+    expect(texts.text[i] == expected[i], "a plain line's text disagrees with the model",
+           expected[i]);
+    // The texts view the reader's block only until the next read.
+    session.values[i] = std::string(texts.text[i]);
+  }
+  expect(texts.room == storedValuesSize(session), "a plain line's room is not its texts' room");
+  checkStorage(session);
+  return PlainLine::kTaken;
 }
 
 // Performs one read on both readers and compares. Returns false when the
 // session cannot go on: a 14 leaves the reader inside a field.
 bool perform(Session& session, Read read) {
+  if (read == kPlainLine) return performPlainLine(session) != PlainLine::kStop;
+  std::string& value = session.values[session.nextValue];
+  if (read == kString) session.nextValue = (session.nextValue + 1) % kPlainLineTexts;
   const size_t freeBefore = kTextStorageBytes - textStorageInUse();
-  const size_t oldValueSize = storedTextSize(session.value.size());
-  const std::string oldValue = session.value;
+  const size_t oldValueSize = storedTextSize(value.size());
+  const std::string oldValue = value;
 
   if (read == kEnd) {
     bool atEndResult = false;
@@ -208,7 +288,7 @@ bool perform(Session& session, Read read) {
   int32_t wholeValue = 0;
   float realValue = 0.0f;
   try {
-    if (read == kString) readString(session.reader, session.value);
+    if (read == kString) readString(session.reader, value);
     if (read == kLong) wholeValue = readLong(session.reader);
     if (read == kSingle) realValue = readSingle(session.reader);
   } catch (const RunTimeError& e) {
@@ -233,7 +313,7 @@ bool perform(Session& session, Read read) {
     const size_t valueSize = isNumber ? 0 : storedTextSize(modelStringValue(field.rawText).size());
     expect(rawSize > freeBefore || rawSize + valueSize > freeBefore + oldValueSize,
            "14 raised for a field that fits the text storage", field.rawText);
-    expect(session.value == oldValue, "a failed string read changed the stored value");
+    expect(value == oldValue, "a failed string read changed the stored value");
     return false;
   }
   expect(rawSize <= freeBefore, "a field larger than the free text storage was read",
@@ -241,7 +321,7 @@ bool perform(Session& session, Read read) {
 
   if (read == kString) {
     expect(error == 0, "a string read raised something other than 62 or 14");
-    expect(session.value == modelStringValue(field.rawText),
+    expect(value == modelStringValue(field.rawText),
            "the string value disagrees with the model", field.rawText);
     return true;
   }
@@ -287,6 +367,7 @@ void fuzzOne(std::string_view input) {
   Session session(file);
   session.storageBase = storageBefore;
   session.reader.blockBytes = kBlockSizes[settings & 7];
+  session.reader.usePlainPaths = (settings & 0x40) == 0;
   try {
     openInput(session.reader, memory.path);
   } catch (const RunTimeError& e) {
@@ -301,16 +382,21 @@ void fuzzOne(std::string_view input) {
 
   bool going = true;
   for (size_t i = 0; going && i < script.size(); ++i)
-    going = perform(session, static_cast<Read>(script[i] & 3));
+    going = perform(session, static_cast<Read>(static_cast<unsigned char>(script[i]) % kReads));
 
-  // Records to the end, each read consuming at least one byte, so this
-  // stops within the file's size.
-  constexpr Read kRecord[] = {kString, kString, kString, kString, kSingle, kEnd};
+  // Records to the end as the tracking file reader reads them, each read
+  // consuming at least one byte, so this stops within the file's size.
+  constexpr Read kFieldByField[] = {kString, kString, kString, kString, kSingle};
   for (size_t round = 0; going && round <= file.size(); ++round) {
-    for (Read read : kRecord) {
-      if (!going) break;
-      going = perform(session, read);
+    const PlainLine line = performPlainLine(session);
+    going = line != PlainLine::kStop;
+    if (line == PlainLine::kNotTaken) {
+      for (Read read : kFieldByField) {
+        if (!going) break;
+        going = perform(session, read);
+      }
     }
+    if (going) going = perform(session, kEnd);
     if (session.model.dataEnded || modelAtEnd(session.model)) break;
   }
 
@@ -324,7 +410,8 @@ void fuzzOne(std::string_view input) {
   closeInput(session.reader);
   closeInput(session.reader);  // closing a closed reader does nothing
   expect(openFiles().input == nullptr, "a closed file is still listed as open");
-  releaseText(session.value.size());
+  if (session.storageUnknown) return;
+  for (const std::string& value : session.values) releaseText(value.size());
   expect(textStorageInUse() == storageBefore,
          "the text storage does not return to its use before the file was opened");
 }
