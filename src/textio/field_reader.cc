@@ -9,6 +9,7 @@
 
 #include "textio/number_scan.h"
 #include "textio/run_time_error.h"
+#include "textio/structural_index.h"
 #include "textio/text_storage.h"
 
 namespace quilmar {
@@ -95,6 +96,7 @@ void copyRawText(FieldReader& reader) {
 bool readBlock(FieldReader& reader) {
   if (reader.dataEnded) return false;
   if (!reader.rawCopied && reader.rawLength != 0) copyRawText(reader);
+  reader.structuralsListed = false;
   reader.length = readInputBlock(reader.file, reader.block.get(), reader.blockBytes);
   reader.position = 0;
   if (reader.length == 0) reader.dataEnded = true;
@@ -333,20 +335,15 @@ ScannedNumber readNumber(FieldReader& reader) {
 
 // --- plain lines ---------------------------------------------------------
 
-// Free text storage that lets a plain line skip every storage test. A line
-// lies in one window, so its bytes number at most 62; a string field needs
-// room for its raw text and its value together, at most 2 x (62 + 3), and
-// the values stored before it take at most 62 + 3 x 3 of what was free.
-// The number's raw text needs at most 65. So with this much free no
-// charge of the line can fail, and its accounting is only the sum of the
-// four replacements.
-constexpr size_t kPlainLineRoom = 256;
-static_assert(kPlainLineRoom >= (62 + 3 * 3) + 2 * (62 + 3), "the bound above");
-
-// Bits [from, to) of a mask, for 0 <= from <= to <= 63.
-constexpr uint64_t bitsBetween(int from, int to) {
-  return ((uint64_t{1} << to) - 1) & ~((uint64_t{1} << from) - 1);
-}
+// Free text storage that lets a plain line of `lineBytes` bytes (from its
+// first byte to its carriage return) skip every storage test. A string
+// field needs room for its raw text r and its value v together, at most
+// 2r + 6; the values stored before it take at most their lengths plus
+// 3 x 3 of what was free, and all of these lengths with r add up to at
+// most the line's bytes. The number's raw text needs less. So with this
+// much free no charge of the line can fail, and its accounting is only the
+// sum of the four replacements.
+constexpr size_t plainLineRoom(size_t lineBytes) { return 2 * lineBytes + 16; }
 
 // The first `count` bytes of `word`, one to eight, as a whole number when
 // they are all digits, else -1. The word holds the bytes as they lay in
@@ -374,90 +371,67 @@ constexpr uint64_t bitsBetween(int from, int to) {
   return static_cast<uint32_t>(word);
 }
 
-// The first one to eight bytes at `digits` as a whole number, or -1 when
-// one of them is no digit. Reads eight bytes, which must be readable; the
-// bytes after `count` change nothing.
-[[gnu::always_inline]] inline int64_t plainDigits(const unsigned char* digits, size_t count) {
-  if constexpr (std::endian::native != std::endian::little) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < count; ++i) {
-      const unsigned digit = digits[i] - unsigned{'0'};
-      if (digit > 9) return -1;
-      value = value * 10 + digit;
-    }
-    return value;
-  } else {
-    uint64_t word;
-    std::memcpy(&word, digits, 8);
-    return digitsValue(word, count);
-  }
-}
-
 // Powers of ten that doubles hold exactly.
 constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
 
-// A raw text of two to eight bytes, digits and one point, as a
-// single-precision value; -1 for any other text. Reads eight bytes, which
-// must be readable.
+// A number field's raw text of one to eight bytes as readSingle takes it,
+// when it is digits alone or digits with one point: true with `value` set,
+// else false. Reads eight bytes, which must be readable; the bytes after
+// `length` change nothing.
 //
-// The rules form D x 10^-k (D the digits, k those after the point) with a
-// 64-bit significand, round that to double and then to single precision.
-// For D < 10^7 and k <= 7 that is the single nearest to the exact value,
-// which a division of exact doubles followed by the conversion also
-// gives: the exact value is either a single or a midpoint between two,
-// which every step keeps exact, or it lies at least 2^-44 of its size
-// away from every midpoint (for a midpoint M of 25 significant bits,
-// D - M x 10^k is a non-zero integer, or a non-zero multiple of 5^k / 2^j
-// for some j, against M < 2^25 x 2^-j), and none of the roundings on
-// either way moves it by 2^-52 of its size.
-[[gnu::always_inline]] inline float plainDecimal(const unsigned char* rawText, size_t length) {
+// Digits alone are a whole form below 10^8, exact in double precision, so
+// the one rounding is the one to single precision. With a point, the rules
+// form D x 10^-k (D the digits, k those after the point) with a 64-bit
+// significand and round that to double and then to single precision. For
+// D < 10^7 and k <= 7 that is the single nearest to the exact value, which
+// a division of exact doubles followed by the conversion also gives: the
+// exact value is either a single or a midpoint between two, which every
+// step keeps exact, or it lies at least 2^-44 of its size away from every
+// midpoint (for a midpoint M of 25 significant bits, D - M x 10^k is a
+// non-zero integer, or a non-zero multiple of 5^k / 2^j for some j against
+// M < 2^25 x 2^-j), and none of the roundings on either way moves it by
+// 2^-52 of its size.
+[[gnu::always_inline]] inline bool quickNumber(const unsigned char* rawText, size_t length,
+                                               float& value) {
   if constexpr (std::endian::native != std::endian::little) {
-    return -1.0f;
+    return false;
   } else {
-    if (length - 2 > 6) return -1.0f;
+    if (length - 1 >= 8) return false;
     uint64_t word;
     std::memcpy(&word, rawText, 8);
+    const int64_t digits = digitsValue(word, length);
+    if (digits >= 0) {
+      value = static_cast<float>(digits);
+      return true;
+    }
     const uint64_t inText = length == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * length)) - 1;
     const uint64_t points =
-        byte_masks_detail::zeroBytes(word ^ (byte_masks_detail::kEveryByte * '.')) & inText;
-    if (points == 0 || (points & (points - 1)) != 0) return -1.0f;
+        structural_detail::zeroBytes(word ^ (structural_detail::kEveryByte * '.')) & inText;
+    if (length < 2 || points == 0 || (points & (points - 1)) != 0) return false;
     // The point taken out: the bytes after it move down one.
     const int pointAt = std::countr_zero(points) / 8;
     const uint64_t before = (uint64_t{1} << (8 * pointAt)) - 1;
-    const int64_t digits = digitsValue((word & before) | ((word >> 8) & ~before), length - 1);
-    if (digits < 0) return -1.0f;
-    return static_cast<float>(static_cast<double>(digits) /
-                              kExactPowersOfTen[length - 1 - static_cast<size_t>(pointAt)]);
+    const int64_t decimals = digitsValue((word & before) | ((word >> 8) & ~before), length - 1);
+    if (decimals < 0) return false;
+    value = static_cast<float>(static_cast<double>(decimals) /
+                               kExactPowersOfTen[length - 1 - static_cast<size_t>(pointAt)]);
+    return true;
   }
 }
 
-// The number field's value from its raw text, as readSingle takes it.
-[[gnu::always_inline]] inline float plainLineNumber(const unsigned char* rawText, size_t length) {
-  if (length - 1 < 8) {
-    const int64_t digits = plainDigits(rawText, length);
-    // Below 10^8: a whole form, exact in double precision, so the one
-    // rounding is this one to single precision.
-    if (digits >= 0) return static_cast<float>(digits);
-    const float decimal = plainDecimal(rawText, length);
-    if (decimal >= 0.0f) return decimal;
-  }
-  return numberToSingle(scanNumber({reinterpret_cast<const char*>(rawText), length}));
-}
-
-// A text of the line, from byte `start` to byte `stop` of its window.
-[[gnu::always_inline]] inline std::string_view lineText(const unsigned char* line, int start,
-                                                        int stop) {
-  return {reinterpret_cast<const char*>(line) + start, static_cast<size_t>(stop - start)};
+// A text of the block, from offset `start` to offset `stop`.
+[[gnu::always_inline]] inline std::string_view blockText(const unsigned char* block, size_t start,
+                                                         size_t stop) {
+  return {reinterpret_cast<const char*>(block) + start, stop - start};
 }
 
 // Takes a plain line whose fields have been found: the four texts replace
-// the stored ones, the reader moves past the line end (and a line feed
-// right after it), and the number field's raw text is converted.
+// the stored ones, and the reader moves past the line end, which ends at
+// offset `next` with the entry `nextStructural` of the list.
 [[gnu::always_inline]] inline void takePlainLine(FieldReader& reader, LineTexts& texts,
-                                                 float& number, const unsigned char* line,
                                                  std::string_view text0, std::string_view text1,
                                                  std::string_view text2, std::string_view text3,
-                                                 std::string_view numberText, int lineEnd) {
+                                                 size_t next, size_t nextStructural) {
   texts.text[0] = text0;
   texts.text[1] = text1;
   texts.text[2] = text2;
@@ -467,42 +441,57 @@ constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
   replaceTextsThatFit(texts.room, room);
   texts.room = room;
   texts.viewBlock = true;
-  reader.position += static_cast<size_t>(lineEnd) + 1 + (line[lineEnd + 1] == '\n');
+  reader.position = next;
+  reader.nextStructural = nextStructural;
+  reader.structuralsAt = next;
   reader.rawLength = 0;
   reader.rawCopied = false;
-  number = plainLineNumber(reinterpret_cast<const unsigned char*>(numberText.data()),
-                           numberText.size());
 }
 
-// A plain line with blanks at the edges of fields or in its number field.
-// The rules skip a field's leading blanks before its raw text and cut a
-// string's trailing blanks from its value. A number field ends at its
-// first blank after that, and only blanks may follow it up to the line
-// end, or the next field would start on this line. Kept out of line: usual
-// lines have no such blanks.
-[[gnu::noinline]] bool readPlainLineWithBlanks(FieldReader& reader, LineTexts& texts,
-                                               float& number, const unsigned char* line,
-                                               int comma0, int comma1, int comma2, int comma3,
-                                               int lineEnd, uint64_t blanks) {
-  const int ends[kPlainLineTexts + 1] = {comma0, comma1, comma2, comma3, lineEnd};
-  std::string_view values[kPlainLineTexts + 1];
-  for (int i = 0, start = 0; i <= kPlainLineTexts; start = ends[i] + 1, ++i) {
-    const int end = ends[i];
-    // The end byte is no blank, so the leading blanks stop at it at the
-    // latest; a raw text that is not empty begins with a byte other than a
-    // blank, where the trailing blanks stop.
-    const int rawStart = start + std::countr_one(blanks >> start);
-    const int valueEnd =
-        rawStart == end ? end : end - std::countl_one(blanks << (kMaskedBytes - end));
-    values[i] = lineText(line, rawStart, valueEnd);
-  }
-  const int numberStart = static_cast<int>(values[kPlainLineTexts].data() -
-                                           reinterpret_cast<const char*>(line));
-  const int numberEnd = std::min(numberStart + std::countr_zero(blanks >> numberStart), lineEnd);
-  if ((blanks & bitsBetween(numberEnd, lineEnd)) != bitsBetween(numberEnd, lineEnd)) return false;
-  takePlainLine(reader, texts, number, line, values[0], values[1], values[2], values[3],
-                lineText(line, numberStart, numberEnd), lineEnd);
+// The rest of readPlainLine for a line whose number field is no short
+// number: a blank in it has rules of its own (the field ends there), and
+// such a line is left to the rules; any other text is scanned by them
+// once the line is taken, and may fail as readSingle fails.
+[[gnu::noinline]] bool takePlainLineScanningNumber(FieldReader& reader, LineTexts& texts,
+                                                   float& number, const uint32_t* ends,
+                                                   size_t after, size_t afterStructural) {
+  const unsigned char* const block = reader.block.get();
+  const std::string_view rawNumber = blockText(block, ends[3] + 1, ends[kPlainLineTexts]);
+  if (rawNumber.find(' ') != std::string_view::npos) return false;
+  takePlainLine(reader, texts, blockText(block, reader.position, ends[0]),
+                blockText(block, ends[0] + 1, ends[1]), blockText(block, ends[1] + 1, ends[2]),
+                blockText(block, ends[2] + 1, ends[3]), after, afterStructural);
+  number = numberToSingle(scanNumber(rawNumber));
   return true;
+}
+
+// Lists the structural bytes of a block just read.
+[[gnu::noinline]] void listStructurals(FieldReader& reader) {
+  reader.structuralCount =
+      indexStructurals(reader.block.get(), reader.length, reader.structurals.get());
+  reader.structuralsListed = true;
+  reader.nextStructural = 0;
+  reader.structuralsAt = 0;
+}
+
+// Finds the first listed structural byte at or after the reader's position
+// once the rules have moved it; positions only move forward in a block.
+void findNextStructural(FieldReader& reader) {
+  size_t next = reader.structuralsAt <= reader.position ? reader.nextStructural : 0;
+  while (next < reader.structuralCount && reader.structurals[next] < reader.position) ++next;
+  reader.nextStructural = next;
+  reader.structuralsAt = reader.position;
+}
+
+bool readPlainLineFromList(FieldReader& reader, LineTexts& texts, float& number);
+
+// readPlainLine once the list does not fit the reader's position: a new
+// block, or a position the rules have moved.
+[[gnu::noinline]] bool readPlainLineAfterRules(FieldReader& reader, LineTexts& texts,
+                                               float& number) {
+  if (!reader.structuralsListed) listStructurals(reader);
+  findNextStructural(reader);
+  return readPlainLineFromList(reader, texts, number);
 }
 
 }  // namespace
@@ -512,6 +501,9 @@ void openInput(FieldReader& reader, std::string_view typedName) {
   reader.block = std::make_unique_for_overwrite<unsigned char[]>(reader.blockBytes +
                                                                  FieldReader::kBlockSlack);
   std::memset(reader.block.get() + reader.blockBytes, 0, FieldReader::kBlockSlack);
+  reader.structurals =
+      std::make_unique_for_overwrite<uint32_t[]>(structuralCapacity(reader.blockBytes));
+  reader.structuralsListed = false;
   reader.position = 0;
   reader.length = 0;
   reader.dataEnded = false;
@@ -535,54 +527,49 @@ float readSingle(FieldReader& reader) { return numberToSingle(readNumber(reader)
 
 namespace {
 
-// The plain line at the reader's position, from the masks of its window.
-[[gnu::always_inline]] inline bool readPlainLineFromMasks(FieldReader& reader, LineTexts& texts,
-                                                          float& number,
-                                                          const unsigned char* line,
-                                                          const ByteMasks& masks) {
-  // The line ends at its first special byte, which must be a carriage
-  // return with the byte after it still in the block and the window.
-  const size_t available = reader.length - reader.position;
-  const int lineEnd = std::countr_zero(masks.specials);
-  if (static_cast<size_t>(lineEnd) + 1 >= std::min<size_t>(available, kMaskedBytes) ||
-      line[lineEnd] != '\r')
+// readPlainLine with the list in step with the reader's position.
+[[gnu::always_inline]] inline bool readPlainLineFromList(FieldReader& reader, LineTexts& texts,
+                                                         float& number) {
+  // The next five structural bytes from the line's first byte must be its
+  // four commas and its carriage return, with the byte after that in the
+  // block. No other byte with a rule of its own then stands in the line,
+  // and no blank at the edge of a field; the first byte, which follows
+  // whatever ended the field before, is no blank either.
+  const size_t next = reader.nextStructural;
+  if (next + kPlainLineTexts + 1 > reader.structuralCount) return false;
+  const uint32_t* const ends = reader.structurals.get() + next;
+  const unsigned char* const block = reader.block.get();
+  const size_t start = reader.position;
+  const size_t comma0 = ends[0], comma1 = ends[1], comma2 = ends[2], comma3 = ends[3];
+  const size_t lineEnd = ends[kPlainLineTexts];
+  if (((block[comma0] ^ ',') | (block[comma1] ^ ',') | (block[comma2] ^ ',') |
+       (block[comma3] ^ ',') | (block[lineEnd] ^ '\r') | (block[start] == ' ')) != 0 ||
+      lineEnd + 1 >= reader.length || textStorageFree() < plainLineRoom(lineEnd - start))
     return false;
 
-  // Exactly four commas before it; a missing one is found at 64.
-  const uint64_t beforeEnd = (uint64_t{1} << lineEnd) - 1;
-  const uint64_t commas = masks.commas & beforeEnd;
-  uint64_t rest = commas;
-  const int comma0 = std::countr_zero(rest);
-  rest &= rest - 1;
-  const int comma1 = std::countr_zero(rest);
-  rest &= rest - 1;
-  const int comma2 = std::countr_zero(rest);
-  rest &= rest - 1;
-  const int comma3 = std::countr_zero(rest);
-  rest &= rest - 1;
-  if (rest != 0 || comma3 > lineEnd) return false;
+  // A line feed right after the carriage return belongs to the line end;
+  // it is then the next structural byte.
+  const bool lineFeed = block[lineEnd + 1] == '\n';
+  const size_t after = lineEnd + 1 + lineFeed;
+  const size_t afterStructural = next + kPlainLineTexts + 1 + lineFeed;
 
-  // Blanks inside a string field are text like any other byte; at a
-  // field's edges, or in the number field, they have rules of their own.
-  const uint64_t blanks = masks.blanks & beforeEnd;
-  const uint64_t fieldEdges = 1 | (commas << 1) | ((commas | (uint64_t{1} << lineEnd)) >> 1);
-  if ((blanks & (fieldEdges | bitsBetween(comma3 + 1, lineEnd))) != 0)
-    return readPlainLineWithBlanks(reader, texts, number, line, comma0, comma1, comma2, comma3,
-                                   lineEnd, blanks);
-
-  takePlainLine(reader, texts, number, line, lineText(line, 0, comma0),
-                lineText(line, comma0 + 1, comma1), lineText(line, comma1 + 1, comma2),
-                lineText(line, comma2 + 1, comma3), lineText(line, comma3 + 1, lineEnd), lineEnd);
+  float quick;
+  if (!quickNumber(block + comma3 + 1, lineEnd - comma3 - 1, quick))
+    return takePlainLineScanningNumber(reader, texts, number, ends, after, afterStructural);
+  takePlainLine(reader, texts, blockText(block, start, comma0),
+                blockText(block, comma0 + 1, comma1), blockText(block, comma1 + 1, comma2),
+                blockText(block, comma2 + 1, comma3), after, afterStructural);
+  number = quick;
   return true;
 }
 
 }  // namespace
 
 bool readPlainLine(FieldReader& reader, LineTexts& texts, float& number) {
-  if (reader.dataEnded || !reader.usePlainPaths || textStorageFree() < kPlainLineRoom)
-    return false;
-  const unsigned char* const line = reader.block.get() + reader.position;
-  return readPlainLineFromMasks(reader, texts, number, line, classifyBytes(line));
+  if (reader.dataEnded || !reader.usePlainPaths) return false;
+  if (!reader.structuralsListed || reader.structuralsAt != reader.position)
+    return readPlainLineAfterRules(reader, texts, number);
+  return readPlainLineFromList(reader, texts, number);
 }
 
 bool atEnd(FieldReader& reader) {
@@ -594,6 +581,8 @@ bool atEnd(FieldReader& reader) {
 void closeInput(FieldReader& reader) {
   closeInputFile(reader.file);
   reader.block.reset();
+  reader.structurals.reset();
+  reader.structuralsListed = false;
   reader.position = 0;
   reader.length = 0;
   reader.dataEnded = true;

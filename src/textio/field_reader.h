@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "textio/byte_masks.h"
+#include "textio/structural_index.h"
 #include "textio/posix_file.h"
 
 namespace quilmar {
@@ -29,7 +29,7 @@ struct FieldReader {
   /// Readable bytes after the end of the block, so that the fast paths may
   /// look at a whole window of bytes from any position in it; what they
   /// see there is never taken as data.
-  static constexpr size_t kBlockSlack = kMaskedBytes;
+  static constexpr size_t kBlockSlack = kStructuralStep;
   static_assert(kBlockSlack >= kReadableFromBlockText);
 
   FieldReader() = default;
@@ -64,6 +64,15 @@ struct FieldReader {
   size_t rawLength = 0;
   bool rawCopied = false;
   std::string rawCopy;
+  /// The offsets of the block's structural bytes, in order, listed once a
+  /// block for the plain lines while `structuralsListed`: the first
+  /// `structuralCount` entries. Entry `nextStructural` is the first at or
+  /// after `position` while `position == structuralsAt`.
+  std::unique_ptr<uint32_t[]> structurals;
+  size_t structuralCount = 0;
+  size_t nextStructural = 0;
+  size_t structuralsAt = 0;
+  bool structuralsListed = false;
 };
 
 /// Opens the existing file the user typed as `typedName` for reading, at

@@ -1,0 +1,149 @@
+// The structural bytes of a block: every comma and every byte with a rule
+// of its own, listed by offset once per block, so that the fast path for
+// plain lines finds a record's separators by reading the next few entries
+// instead of scanning its bytes. Blanks count only next to another
+// structural byte, at the edges of fields, where they have rules; within a
+// field they are text like any other byte.
+#ifndef QUILMAR_TEXTIO_STRUCTURAL_INDEX_H_
+#define QUILMAR_TEXTIO_STRUCTURAL_INDEX_H_
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__aarch64__) && defined(__ARM_NEON)
+#include <arm_neon.h>
+#endif
+
+namespace quilmar {
+
+/// Bytes classified in one step.
+inline constexpr size_t kStructuralStep = 64;
+
+/// Whether a byte is structural wherever it stands: a comma (44), a byte
+/// below 32 (carriage return, line feed, tab, NUL, the end-of-file mark 26
+/// and the control bytes without a rule) or the double-quote character
+/// (34).
+constexpr bool isStructural(unsigned char byte) { return byte < 32 || byte == ',' || byte == '"'; }
+
+namespace structural_detail {
+
+constexpr uint64_t kEveryByte = 0x0101010101010101u;
+constexpr uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7Fu;
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+// The high bit of each byte of `word` that is 0, exactly: adding 0x7F to
+// the low seven bits can carry into the high bit only from within the same
+// byte.
+constexpr uint64_t zeroBytes(uint64_t word) {
+  return ~(((word & kLowSevenBits) + kLowSevenBits) | word) & kHighBits;
+}
+
+// The high bit of each byte below 32, exactly, by the same reasoning: the
+// low seven bits reach 128 by adding 96 exactly when they are 32 or more.
+constexpr uint64_t bytesBelow32(uint64_t word) {
+  return ~(((word & kLowSevenBits) + kEveryByte * 96) | word) & kHighBits;
+}
+
+// Gathers the high bits of the eight bytes into the low eight bits, byte i
+// to bit i: the multiplier puts byte i's bit at 56 + i, and no two partial
+// products share a bit, so nothing carries.
+constexpr uint64_t gatherHighBits(uint64_t flags) {
+  return ((flags >> 7) * 0x0102040810204080u) >> 56;
+}
+
+}  // namespace structural_detail
+
+/// The bytes of one step as bit masks, bit i for byte i.
+struct StepBits {
+  /// Structural bytes, blanks aside.
+  uint64_t structural;
+  /// Blanks (32).
+  uint64_t blank;
+};
+
+/// The masks of the 64 bytes at `bytes`, eight bytes at a time in plain
+/// integer arithmetic, for any machine.
+inline StepBits stepBitsPortably(const unsigned char* bytes) {
+  using namespace structural_detail;
+  StepBits bits{0, 0};
+  for (size_t at = 0; at < kStructuralStep; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + at, 8);
+    // Byte i of the step must be the word's lowest byte i.
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    const uint64_t flags = bytesBelow32(word) | zeroBytes(word ^ (kEveryByte * ',')) |
+                           zeroBytes(word ^ (kEveryByte * '"'));
+    bits.structural |= gatherHighBits(flags) << at;
+    bits.blank |= gatherHighBits(zeroBytes(word ^ (kEveryByte * ' '))) << at;
+  }
+  return bits;
+}
+
+/// The same with the machine's vector instructions where there are any
+/// (SSE2 on x86-64, NEON on 64-bit ARM); gives exactly the same masks.
+inline StepBits stepBits(const unsigned char* bytes) {
+#if defined(__SSE2__)
+  const __m128i below32 = _mm_set1_epi8(31);
+  const __m128i comma = _mm_set1_epi8(',');
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i blank = _mm_set1_epi8(' ');
+  StepBits bits{0, 0};
+  for (size_t at = 0; at < kStructuralStep; at += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    // An unsigned byte is at most 31 exactly when min(byte, 31) is itself.
+    const __m128i flags =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(x, below32), x),
+                     _mm_or_si128(_mm_cmpeq_epi8(x, comma), _mm_cmpeq_epi8(x, quote)));
+    // A byte mask holds 16 bits; the conversion through unsigned keeps the
+    // upper bits zero without a further instruction.
+    bits.structural |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(flags))} << at;
+    bits.blank |=
+        uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, blank)))} << at;
+  }
+  return bits;
+#elif defined(__aarch64__) && defined(__ARM_NEON)
+  // Each byte's flag (all ones or zero) keeps only its own bit of a byte;
+  // three rounds of pairwise adding sum each run of eight neighbours into
+  // one byte of the result, byte i of the step to bit i.
+  const uint8x16_t weights = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+  const uint8x16_t x[4] = {vld1q_u8(bytes), vld1q_u8(bytes + 16), vld1q_u8(bytes + 32),
+                           vld1q_u8(bytes + 48)};
+  auto toMask = [&](auto flagsOf) {
+    const uint8x16_t sum01 =
+        vpaddq_u8(vandq_u8(flagsOf(x[0]), weights), vandq_u8(flagsOf(x[1]), weights));
+    const uint8x16_t sum23 =
+        vpaddq_u8(vandq_u8(flagsOf(x[2]), weights), vandq_u8(flagsOf(x[3]), weights));
+    const uint8x16_t sum = vpaddq_u8(vpaddq_u8(sum01, sum23), vdupq_n_u8(0));
+    return vgetq_lane_u64(vreinterpretq_u64_u8(sum), 0);
+  };
+  return StepBits{
+      toMask([](uint8x16_t v) {
+        return vorrq_u8(vcltq_u8(v, vdupq_n_u8(32)),
+                        vorrq_u8(vceqq_u8(v, vdupq_n_u8(',')), vceqq_u8(v, vdupq_n_u8('"'))));
+      }),
+      toMask([](uint8x16_t v) { return vceqq_u8(v, vdupq_n_u8(' ')); }),
+  };
+#else
+  return stepBitsPortably(bytes);
+#endif
+}
+
+/// Entries a list of offsets must hold for `length` bytes: every byte may
+/// be structural, and a step writes a few entries past the last one.
+constexpr size_t structuralCapacity(size_t length) { return length + kStructuralStep; }
+
+/// Writes the offset of every structural byte among the first `length`
+/// bytes at `bytes` to `offsets`, in order, and returns their number: the
+/// structural bytes of stepBits, and each blank right before or right
+/// after one of them. Looks at up to 63 bytes past `length` (they must be
+/// readable; what they hold changes nothing) and writes up to
+/// structuralCapacity(length) entries.
+size_t indexStructurals(const unsigned char* bytes, size_t length, uint32_t* offsets);
+
+}  // namespace quilmar
+
+#endif  // QUILMAR_TEXTIO_STRUCTURAL_INDEX_H_
