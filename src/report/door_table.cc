@@ -230,11 +230,12 @@ void startTable(DoorTable& table, ReportTotals& totals,
   assignStoredText(totals.toDate, {});
 }
 
+namespace {
+
 // The rest of addRecord for a name that no slot holds, which empty `cell`
 // of the index is to hold. Kept out of line: new names are rare.
-[[gnu::noinline]] static void addNewDoor(DoorTable& table, ReportTotals& totals,
-                                         std::string_view name, const NameKey& key, int cell,
-                                         float minutes) {
+[[gnu::noinline]] void addNewDoor(DoorTable& table, ReportTotals& totals, std::string_view name,
+                                  const NameKey& key, int cell, float minutes) {
   // Nothing beyond the last slot is ever written.
   if (table.count >= kDoorSlots) raiseRunTimeError(kSubscriptOutOfRange);
   const int slot = table.count + 1;
@@ -249,32 +250,68 @@ void startTable(DoorTable& table, ReportTotals& totals,
   totals.totalMinutes = addMinutes(totals.totalMinutes, minutes);
 }
 
-void addRecord(DoorTable& table, ReportTotals& totals,
-               const TrackingRecord& record) {
-  assignStoredText(totals.toDate, record.date());
+// The rest of addRecord for the door in slot index `i`: its run and the
+// minutes, the door's sum first, then the total's, each raising as it
+// leaves the range.
+[[gnu::always_inline]] inline void countRecord(DoorTable& table, ReportTotals& totals, int i,
+                                               float minutes) {
+  table.runs[i] = countRun(table.runs[i]);
+  table.minutes[i] = addMinutes(table.minutes[i], minutes);
+  totals.totalRuns = countRun(totals.totalRuns);
+  totals.totalMinutes = addMinutes(totals.totalMinutes, minutes);
+}
 
+// addRecord for every record, step by step.
+[[gnu::noinline]] void addAnyRecord(DoorTable& table, ReportTotals& totals,
+                                    const TrackingRecord& record) {
+  assignStoredText(totals.toDate, record.date());
   const std::string_view name = record.doorName();
   const NameKey key = record.texts.viewBlock ? keyOfBlockText(name) : keyOf(name);
   const int cell = cellFor(table, key, name);
   const int slot = table.nameIndex[cell];
-  if (slot == 0) {
+  if (slot == 0)
     addNewDoor(table, totals, name, key, cell, record.minutes);
-    return;
-  }
+  else
+    countRecord(table, totals, slot - 1, record.minutes);
+}
+
+// countRecord for minutes that are not a whole number.
+[[gnu::noinline]] void countRecordRounding(DoorTable& table, ReportTotals& totals, int i,
+                                           float minutes) {
+  countRecord(table, totals, i, minutes);
+}
+
+}  // namespace
+
+// The usual record takes the short way: its date as long as the one
+// before, so that the to-date only has its bytes overwritten and its room
+// stays; its door name viewing the block and of at most 16 bytes, so that
+// its key is the whole name; its door known; its minutes a whole number.
+// Any other goes the whole way, or leaves the short one where it differs,
+// always in the same order of steps.
+void addRecord(DoorTable& table, ReportTotals& totals,
+               const TrackingRecord& record) {
+  const std::string_view date = record.date();
+  const std::string_view name = record.doorName();
+  if (totals.toDate.size() != date.size() || !record.texts.viewBlock || name.size() > 16)
+    return addAnyRecord(table, totals, record);
+  copyText(totals.toDate.data(), date.data(), date.size());
+
+  const NameKey key = keyOfBlockText(name);
+  uint32_t cell = cellOfName(key, name);
+  int slot;
+  while ((slot = table.nameIndex[cell]) != 0 && !(table.nameKey[slot - 1] == key))
+    cell = (cell + 1) & kCellMask;
+  if (slot == 0) return addNewDoor(table, totals, name, key, static_cast<int>(cell), record.minutes);
+
   const int i = slot - 1;
-  table.runs[i] = countRun(table.runs[i]);
-  // The door's sum first, then the total's, each raising as it leaves the
-  // range; the same whole minutes serve both.
   int64_t wholeMinutes;
-  if (isWholeMinutes(record.minutes, wholeMinutes)) {
-    table.minutes[i] = checkedSum(table.minutes[i] + wholeMinutes);
-    totals.totalRuns = countRun(totals.totalRuns);
-    totals.totalMinutes = checkedSum(totals.totalMinutes + wholeMinutes);
-  } else {
-    table.minutes[i] = addMinutesRounding(table.minutes[i], record.minutes);
-    totals.totalRuns = countRun(totals.totalRuns);
-    totals.totalMinutes = addMinutesRounding(totals.totalMinutes, record.minutes);
-  }
+  if (!isWholeMinutes(record.minutes, wholeMinutes))
+    return countRecordRounding(table, totals, i, record.minutes);
+  table.runs[i] = countRun(table.runs[i]);
+  table.minutes[i] = checkedSum(table.minutes[i] + wholeMinutes);
+  totals.totalRuns = countRun(totals.totalRuns);
+  totals.totalMinutes = checkedSum(totals.totalMinutes + wholeMinutes);
 }
 
 void rankByRuns(DoorTable& table) {

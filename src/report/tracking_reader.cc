@@ -27,8 +27,7 @@ void readFirstRecord(FieldReader& reader, TrackingRecord& record) {
   record.wholeMinutes = readLong(reader);
 }
 
-void readRecord(FieldReader& reader, TrackingRecord& record) {
-  if (readPlainLine(reader, record.texts, record.minutes)) return;
+void readRecordByFields(FieldReader& reader, TrackingRecord& record) {
   readTexts(reader, record);
   record.minutes = readSingle(reader);
 }

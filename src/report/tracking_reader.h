@@ -40,13 +40,19 @@ void openTrackingFile(FieldReader& reader, std::string_view typedName);
 /// Reads the first record: four string fields and whole-number minutes.
 void readFirstRecord(FieldReader& reader, TrackingRecord& record);
 
-/// Reads a later record: four string fields and single-precision minutes.
-void readRecord(FieldReader& reader, TrackingRecord& record);
+/// readRecord for a record that is no plain line, field by field.
+void readRecordByFields(FieldReader& reader, TrackingRecord& record);
 
-/// Whether the tracking file has no data left; consumes nothing. This is
-/// the field reader's own end test, unchanged: anything still unread after
-/// a record, even one blank line, makes it false.
-bool atEnd(FieldReader& reader);
+/// Reads a later record: four string fields and single-precision minutes.
+/// Every record after the first comes here, so the usual one, a plain line,
+/// is read in line.
+inline void readRecord(FieldReader& reader, TrackingRecord& record) {
+  if (!readPlainLine(reader, record.texts, record.minutes)) readRecordByFields(reader, record);
+}
+
+// The end test after a record is the field reader's own atEnd, unchanged:
+// anything still unread after a record, even one blank line, makes it
+// false.
 
 /// Closes the tracking file.
 void closeTrackingFile(FieldReader& reader);

@@ -572,9 +572,8 @@ bool readPlainLine(FieldReader& reader, LineTexts& texts, float& number) {
   return readPlainLineFromList(reader, texts, number);
 }
 
-bool atEnd(FieldReader& reader) {
-  if (reader.dataEnded) return true;
-  if (reader.position == reader.length && !readBlock(reader)) return true;
+bool atEndOfBlock(FieldReader& reader) {
+  if (!readBlock(reader)) return true;
   return reader.block[reader.position] == kEndOfFileMark;
 }
 

@@ -123,10 +123,18 @@ struct LineTexts {
 /// fields are then read one by one.
 bool readPlainLine(FieldReader& reader, LineTexts& texts, float& number);
 
+/// atEnd once the block has been read to its end: reads the next block.
+bool atEndOfBlock(FieldReader& reader);
+
 /// Whether the file has no data left: the end has been met, no byte is
 /// left, or the next byte is the end-of-file mark. Consumes nothing, skips
-/// nothing: an unread blank or line end makes it false.
-bool atEnd(FieldReader& reader);
+/// nothing: an unread blank or line end makes it false. Asked after every
+/// record, so the usual case, a byte left in the block, is in line.
+inline bool atEnd(FieldReader& reader) {
+  if (reader.dataEnded) return true;
+  if (reader.position == reader.length) return atEndOfBlock(reader);
+  return reader.block[reader.position] == 26;  // the end-of-file mark
+}
 
 /// Closes the file; nothing when it is not open.
 void closeInput(FieldReader& reader);

@@ -22,7 +22,7 @@ int countBits(uint64_t bits) {
 // usual text holds fewer structural bytes, so no branch depends on how
 // many there are, and the entries past the count are overwritten by the
 // next step.
-constexpr int kUntestedEntries = 16;
+constexpr int kUntestedEntries = 12;
 
 }  // namespace
 
@@ -49,7 +49,7 @@ size_t indexStructurals(const unsigned char* bytes, size_t length, uint32_t* off
     const uint32_t base = static_cast<uint32_t>(at);
     // Past the last bit, countr_zero gives 64: harmless entries past the
     // count. The first `count` entries are at most `at`, so these stay
-    // within length + 16 entries.
+    // within the capacity.
     for (int i = 0; i < kUntestedEntries; ++i) {
       out[i] = base + static_cast<uint32_t>(std::countr_zero(bits));
       bits &= bits - 1;
