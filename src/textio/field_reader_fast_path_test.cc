@@ -254,7 +254,8 @@ TEST_F(FastPathTest, PlainRecordsAcrossBlockBoundaries) {
   std::mt19937 random(7);
   std::string bytes;
   for (int r = 0; r < 3000; ++r) {
-    bytes += "0" + std::to_string(1 + r % 9) + "-01-26,00:" + std::to_string(r % 60) + ",";
+    bytes += '0';
+    bytes += std::to_string(1 + r % 9) + "-01-26,00:" + std::to_string(r % 60) + ",";
     bytes += std::string(1 + random() % 12, static_cast<char>('A' + r % 26)) + ",User " +
              std::to_string(r) + ",";
     bytes += r % 7 == 0 ? std::to_string(r % 100) + ".25" : std::to_string(r % 1000);
@@ -364,9 +365,27 @@ TEST(StructuralIndexTest, ListsStructuralBytesAndTheBlanksBesideThem) {
         expected.push_back(static_cast<uint32_t>(i));
     }
     std::vector<uint32_t> listed(structuralCapacity(length));
-    const size_t count = indexStructurals(bytes.data(), length, listed.data());
-    listed.resize(count);
+    listed.resize(indexStructuralsNarrow(bytes.data(), length, listed.data()));
     ASSERT_EQ(listed, expected) << "round " << round;
+    listed.assign(structuralCapacity(length), 0);
+    listed.resize(indexStructurals(bytes.data(), length, listed.data()));
+    ASSERT_EQ(listed, expected) << "round " << round;
+  }
+}
+
+// Both ways of listing against each other, where the processor has both.
+TEST(StructuralIndexTest, NarrowAndWideListsAgree) {
+  if (!hasWideVectors()) GTEST_SKIP() << "no 32-byte vectors here";
+  std::mt19937 random(12);
+  const std::string palette = "abc ,,\r\n\t\"\x1a\0 "s;
+  for (int round = 0; round < 500; ++round) {
+    const size_t length = random() % 2000;
+    std::vector<unsigned char> bytes(length + kStructuralStep);
+    for (auto& byte : bytes) byte = static_cast<unsigned char>(palette[random() % palette.size()]);
+    std::vector<uint32_t> narrow(structuralCapacity(length)), wide(structuralCapacity(length));
+    narrow.resize(indexStructuralsNarrow(bytes.data(), length, narrow.data()));
+    wide.resize(indexStructuralsWide(bytes.data(), length, wide.data()));
+    ASSERT_EQ(wide, narrow) << "round " << round;
   }
 }
 

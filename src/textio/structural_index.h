@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #elif defined(__aarch64__) && defined(__ARM_NEON)
 #include <arm_neon.h>
 #endif
@@ -141,8 +141,20 @@ constexpr size_t structuralCapacity(size_t length) { return length + kStructural
 /// structural bytes of stepBits, and each blank right before or right
 /// after one of them. Looks at up to 63 bytes past `length` (they must be
 /// readable; what they hold changes nothing) and writes up to
-/// structuralCapacity(length) entries.
+/// structuralCapacity(length) entries. Takes the quicker of the two ways
+/// below that the processor can run.
 size_t indexStructurals(const unsigned char* bytes, size_t length, uint32_t* offsets);
+
+/// indexStructurals with stepBits, on any processor.
+size_t indexStructuralsNarrow(const unsigned char* bytes, size_t length, uint32_t* offsets);
+
+/// Whether the processor has 32-byte vectors and the bit instructions that
+/// go with them (AVX2, BMI1, BMI2, POPCNT), for indexStructuralsWide.
+bool hasWideVectors();
+
+/// indexStructurals with 32-byte vectors, only where hasWideVectors()
+/// holds; gives exactly what indexStructuralsNarrow gives.
+size_t indexStructuralsWide(const unsigned char* bytes, size_t length, uint32_t* offsets);
 
 }  // namespace quilmar
 
