@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "textio/field_reader.h"
-#include "textio/plain_line.h"
 
 namespace quilmar {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "textio/posix_file.h"
 #include "textio/structural_index.h"
+#include "textio/posix_file.h"
 
 namespace quilmar {
 
@@ -24,13 +24,11 @@ inline constexpr size_t kReadableFromBlockText = 16;
 /// one, and fields simply follow one another.
 struct FieldReader {
   /// The usual number of bytes asked of the file at a time: large enough
-  /// that a huge file costs few system calls, small enough that the block
-  /// and its list of structural bytes stay in the processor's cache while
-  /// they are read.
+  /// that a huge file costs few system calls.
   static constexpr size_t kBlockBytes = 64 * 1024;
   /// Readable bytes after the end of the block, so that the fast paths may
-  /// look at a whole step of bytes from any position in it; what they see
-  /// there is never taken as data.
+  /// look at a whole window of bytes from any position in it; what they
+  /// see there is never taken as data.
   static constexpr size_t kBlockSlack = kStructuralStep;
   static_assert(kBlockSlack >= kReadableFromBlockText);
 
@@ -99,6 +97,31 @@ int32_t readLong(FieldReader& reader);
 /// Reads the next field as a number in single precision. Raises as
 /// readLong does, 6 for a value too large for single precision.
 float readSingle(FieldReader& reader);
+
+/// String fields in a plain line, before its number field.
+inline constexpr int kPlainLineTexts = 4;
+
+/// The four stored texts of a line, with the room they take together in
+/// the text storage.
+struct LineTexts {
+  std::string_view text[kPlainLineTexts];
+  /// storedTextSize of each text, summed.
+  size_t room = 0;
+  /// Whether the texts view the reader's block, so that
+  /// kReadableFromBlockText bytes from the start of each may be read.
+  bool viewBlock = false;
+};
+
+/// Reads four string fields and a single-precision number field in one
+/// step when they form a plain line, the usual shape of a record: all in
+/// the block, four commas and a carriage return (with a line feed after it
+/// or not), and no byte with a rule of its own between them but blanks,
+/// none of them inside the number. The fields replace `texts`, which then
+/// view their new values in the block, valid until the next read from
+/// `reader`. Raises only what readSingle raises for the number's text.
+/// Returns false, having taken and changed nothing, for anything else; the
+/// fields are then read one by one.
+bool readPlainLine(FieldReader& reader, LineTexts& texts, float& number);
 
 /// atEnd once the block has been read to its end: reads the next block.
 bool atEndOfBlock(FieldReader& reader);

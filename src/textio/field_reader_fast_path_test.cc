@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "textio/plain_line.h"
 #include "textio/run_time_error.h"
 #include "textio/structural_index.h"
 #include "textio/text_storage.h"
