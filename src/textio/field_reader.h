@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "textio/structural_index.h"
 #include "textio/posix_file.h"
+#include "textio/structural_index.h"
 
 namespace quilmar {
 
@@ -24,11 +24,13 @@ inline constexpr size_t kReadableFromBlockText = 16;
 /// one, and fields simply follow one another.
 struct FieldReader {
   /// The usual number of bytes asked of the file at a time: large enough
-  /// that a huge file costs few system calls.
+  /// that a huge file costs few system calls, small enough that the block
+  /// and its list of structural bytes stay in the processor's cache while
+  /// they are read.
   static constexpr size_t kBlockBytes = 64 * 1024;
   /// Readable bytes after the end of the block, so that the fast paths may
-  /// look at a whole window of bytes from any position in it; what they
-  /// see there is never taken as data.
+  /// look at a whole step of bytes from any position in it; what they see
+  /// there is never taken as data.
   static constexpr size_t kBlockSlack = kStructuralStep;
   static_assert(kBlockSlack >= kReadableFromBlockText);
 
