@@ -356,7 +356,7 @@ void fuzzOne(std::string_view input) {
   const std::string_view script = input.size() < 2 ? std::string_view() : input.substr(2, scriptSize);
   const std::string_view file = input.size() < 2 ? input : input.substr(2 + scriptSize);
 
-  MemoryFile& memory = memoryFile();
+  static const MemoryFile memory = createMemoryFile();
   fillMemoryFile(memory, file);
 
   resetTextStorage();

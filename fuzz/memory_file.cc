@@ -1,6 +1,7 @@
 #include "memory_file.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,26 +9,36 @@
 
 namespace quilmar::fuzzing {
 
-MemoryFile& memoryFile() {
-  static MemoryFile file = [] {
-    MemoryFile created;
-    created.fd = ::memfd_create("quilmar-fuzz", MFD_CLOEXEC);
-    if (created.fd < 0) {
-      std::perror("memfd_create");
-      std::abort();
-    }
-    created.path = "/proc/self/fd/" + std::to_string(created.fd);
-    return created;
-  }();
+namespace {
+
+[[noreturn]] void failed(const char* what) {
+  std::perror(what);
+  std::abort();
+}
+
+}  // namespace
+
+MemoryFile createMemoryFile() {
+  MemoryFile file;
+  file.fd = ::memfd_create("quilmar-fuzz", MFD_CLOEXEC);
+  if (file.fd < 0) failed("memfd_create");
+  file.path = "/proc/self/fd/" + std::to_string(file.fd);
   return file;
 }
 
-void fillMemoryFile(MemoryFile& file, std::string_view bytes) {
+void fillMemoryFile(const MemoryFile& file, std::string_view bytes) {
   if (::ftruncate(file.fd, 0) != 0 ||
-      ::pwrite(file.fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-    std::perror("filling the memory file");
-    std::abort();
-  }
+      ::pwrite(file.fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+    failed("filling a memory file");
+}
+
+std::string readMemoryFile(const MemoryFile& file) {
+  struct stat status;
+  if (::fstat(file.fd, &status) != 0) failed("fstat of a memory file");
+  std::string bytes(static_cast<size_t>(status.st_size), '\0');
+  if (::pread(file.fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+    failed("reading a memory file");
+  return bytes;
 }
 
 }  // namespace quilmar::fuzzing

@@ -1,5 +1,5 @@
-// A file that lives only in memory, refilled for every fuzz input, with a
-// path that the program's file services open like any other file.
+// Files that live only in memory, refilled for every fuzz input, with paths
+// that the program's file services open like those of any other file.
 #ifndef QUILMAR_FUZZ_MEMORY_FILE_H_
 #define QUILMAR_FUZZ_MEMORY_FILE_H_
 
@@ -8,18 +8,22 @@
 
 namespace quilmar::fuzzing {
 
-/// An anonymous in-memory file, created once per process; its path is
-/// /proc/self/fd/N, so each open starts at its first byte.
+/// An anonymous in-memory file. Its path is /proc/self/fd/N, so that every
+/// open starts at its first byte; it goes with the process, so that no run,
+/// however it ends, leaves a file behind.
 struct MemoryFile {
   int fd = -1;
   std::string path;
 };
 
-/// The process's one memory file, created on first use.
-MemoryFile& memoryFile();
+/// Creates an empty memory file.
+MemoryFile createMemoryFile();
 
 /// Replaces the memory file's contents with `bytes`.
-void fillMemoryFile(MemoryFile& file, std::string_view bytes);
+void fillMemoryFile(const MemoryFile& file, std::string_view bytes);
+
+/// The memory file's contents.
+std::string readMemoryFile(const MemoryFile& file);
 
 }  // namespace quilmar::fuzzing
 

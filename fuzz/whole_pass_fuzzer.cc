@@ -8,22 +8,17 @@
 //   runs add up to the total runs on its header; or with exactly one error
 //   report on the console naming the message of its status.
 // - A failure while the tracking file is read leaves the report file as it
-//   was: absent, or (for every third input) holding the bytes put there
-//   before the run. A failure in the report itself can only be the minutes
-//   share with total minutes of 0, and leaves exactly the ten header lines.
+//   was, holding the bytes put there before the run. A failure in the
+//   report itself can only be the minutes share with total minutes of 0,
+//   and leaves exactly the ten header lines.
 // - An independent tally agrees: the tracking file read by the plain field
 //   model, the doors tallied in order of first appearance, the exchange sort,
 //   and the report composed line by line from its layout give the same
 //   status and, for status 0, the same report bytes.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,37 +49,6 @@ constexpr std::string_view kSentinel = "not the report\r\n";
 
 void expect(bool holds, const std::string& what) {
   if (!holds) fail(what);
-}
-
-// The directory for the report file, made once per process and removed at
-// its end.
-const std::string& scratchDirectory() {
-  static const std::string directory = [] {
-    char pattern[] = "/dev/shm/quilmar-fuzz-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) fail("cannot make a scratch directory");
-    static std::string made = pattern;
-    std::atexit([] {
-      ::unlink((made + "/REPORT.TXT").c_str());
-      ::rmdir(made.c_str());
-    });
-    return made;
-  }();
-  return directory;
-}
-
-bool readWholeFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream collected;
-  collected << in.rdbuf();
-  bytes = collected.str();
-  return true;
-}
-
-void writeWholeFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out) fail("cannot write " + path);
 }
 
 // ---------------------------------------------------------------------------
@@ -411,27 +375,26 @@ std::string describe(int status, const std::string& console) {
 }
 
 void fuzzOne(std::string_view input) {
-  MemoryFile& memory = memoryFile();
-  fillMemoryFile(memory, input);
-  const std::string reportPath = scratchDirectory() + "/REPORT.TXT";
-  ::unlink(reportPath.c_str());
-  const bool hadSentinel = input.size() % 3 == 0;
-  if (hadSentinel) writeWholeFile(reportPath, kSentinel);
+  static const MemoryFile trackingFile = createMemoryFile();
+  static const MemoryFile reportFile = createMemoryFile();
+  fillMemoryFile(trackingFile, input);
+  // The report file exists before the run: only its bytes tell whether the
+  // run opened it, since creating it empties it.
+  fillMemoryFile(reportFile, kSentinel);
 
-  const std::string commandTail = memory.path + " " + reportPath;
+  const std::string commandTail = trackingFile.path + " " + reportFile.path;
   std::string console;
   captureConsole(&console);
   const int status = runProgram(commandTail);
   captureConsole(nullptr);
 
-  std::string report;
-  const bool reportExists = readWholeFile(reportPath, report);
+  const std::string report = readMemoryFile(reportFile);
+  const bool untouched = report == kSentinel;
   const std::string outcome = describe(status, console);
 
   // The run on its own terms.
   if (status == 0) {
     expect(console.empty(), "a successful run wrote to the console: " + outcome);
-    expect(reportExists, "a successful run left no report");
     checkReportShape(report);
   } else {
     expect(isErrorReport(console, status),
@@ -440,11 +403,10 @@ void fuzzOne(std::string_view input) {
                          status == kDivisionByZero || status == kTypeMismatch ||
                          status == kOutOfStringSpace || status == kInputPastEndOfFile;
     expect(allowed, "a tracking file's bytes raised an unexpected error: " + outcome);
-    const bool untouched = hadSentinel ? reportExists && report == kSentinel : !reportExists;
     if (!untouched) {
       expect(status == kOverflow || status == kDivisionByZero,
              "a failure while reading touched the report file: " + outcome);
-      expect(reportExists && report.find("Total Time in All Doors =  0 \r\n") != std::string::npos,
+      expect(report.find("Total Time in All Doors =  0 \r\n") != std::string::npos,
              "a failing share left a report without total minutes of 0: " + outcome);
     }
   }
@@ -452,8 +414,8 @@ void fuzzOne(std::string_view input) {
   // The run against the independent tally. The command words take the
   // tail and both words, the row colour four bytes.
   const size_t commandTexts = storedTextSize(commandTail.size()) +
-                              storedTextSize(memory.path.size()) +
-                              storedTextSize(reportPath.size()) + storedTextSize(4);
+                              storedTextSize(trackingFile.path.size()) +
+                              storedTextSize(reportFile.path.size()) + storedTextSize(4);
   const Tally tally = tallyRun(input, commandTexts);
   const bool storageTight = tally.peakTextDemand + kStorageSlack > kTextStorageBytes;
   const bool storageExceeded = tally.peakTextDemand > kTextStorageBytes + kStorageSlack;
@@ -466,10 +428,9 @@ void fuzzOne(std::string_view input) {
   expect(status == tally.status,
          "the run and the tally disagree: " + outcome + ", tally " + std::to_string(tally.status));
   if (status == 0 || tally.failedInReport) {
-    expect(reportExists && report == tally.report,
+    expect(report == tally.report,
            "the report differs from the one composed from the tally: " + outcome);
   } else {
-    const bool untouched = hadSentinel ? reportExists && report == kSentinel : !reportExists;
     expect(untouched, "a failure while reading touched the report file: " + outcome);
   }
 }
