@@ -14,21 +14,13 @@
 #include <vector>
 
 #include "textio/run_time_error.h"
+#include "textio/test_support.h"
 #include "textio/text_storage.h"
 
 namespace quilmar {
 namespace {
 
-// The error number `action` raises, or 0 when it returns.
-template <typename Action>
-uint16_t errorOf(Action action) {
-  try {
-    action();
-  } catch (const RunTimeError& error) {
-    return error.number;
-  }
-  return 0;
-}
+using test_support::errorOf;
 
 // Records view their texts, so `date` and `door` must outlive them.
 TrackingRecord firstRecord(std::string_view date, std::string_view door,

@@ -10,10 +10,13 @@
 #include <unistd.h>
 
 #include "textio/run_time_error.h"
+#include "textio/test_support.h"
 #include "textio/text_storage.h"
 
 namespace quilmar {
 namespace {
+
+using test_support::errorOf;
 
 class TrackingReaderTest : public ::testing::Test {
  protected:
@@ -39,17 +42,6 @@ class TrackingReaderTest : public ::testing::Test {
     std::fwrite(bytes.data(), 1, bytes.size(), out);
     std::fclose(out);
     openTrackingFile(reader_, path());
-  }
-
-  // The error number `action` raises, or 0 when it returns.
-  template <typename Action>
-  uint16_t errorOf(Action action) {
-    try {
-      action();
-    } catch (const RunTimeError& error) {
-      return error.number;
-    }
-    return 0;
   }
 
   // A record's texts are valid only until the next read: what a test

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "textio/run_time_error.h"
+#include "textio/test_support.h"
 #include "textio/structural_index.h"
 #include "textio/text_storage.h"
 
@@ -25,21 +26,7 @@ namespace {
 
 using namespace std::string_literals;
 
-// A text with its control bytes spelled out, for readable failures.
-std::string visible(std::string_view text) {
-  std::string shown;
-  for (unsigned char byte : text) {
-    if (byte == '\\') shown += "\\\\";
-    else if (byte < 32 || byte >= 127) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      shown += hex;
-    } else {
-      shown += static_cast<char>(byte);
-    }
-  }
-  return shown;
-}
+using test_support::visible;
 
 // How one reading goes.
 struct Reading {

@@ -11,6 +11,7 @@
 
 #include "textio/posix_file.h"
 #include "textio/run_time_error.h"
+#include "textio/test_support.h"
 #include "textio/text_storage.h"
 
 namespace quilmar {
@@ -18,18 +19,7 @@ namespace {
 
 using namespace std::string_literals;
 
-// A text with its control bytes spelled out, for readable failures.
-std::string visible(std::string_view text) {
-  std::string shown;
-  for (unsigned char byte : text) {
-    if (byte == '\r') shown += "\\r";
-    else if (byte == '\n') shown += "\\n";
-    else if (byte == '\t') shown += "\\t";
-    else if (byte < 32) shown += "\\x" + std::to_string(byte);
-    else shown += static_cast<char>(byte);
-  }
-  return shown;
-}
+using test_support::visible;
 
 class FieldReaderTest : public ::testing::Test {
  protected:

@@ -10,20 +10,12 @@
 #include <string>
 
 #include "textio/run_time_error.h"
+#include "textio/test_support.h"
 
 namespace quilmar {
 namespace {
 
-// The error number `action` raises, or 0 when it returns.
-template <typename Action>
-uint16_t errorOf(Action action) {
-  try {
-    action();
-  } catch (const RunTimeError& error) {
-    return error.number;
-  }
-  return 0;
-}
+using test_support::errorOf;
 
 // What a text gives as a whole number: the number, or "E" and the error.
 std::string asLong(std::string_view text) {

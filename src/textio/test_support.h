@@ -1,0 +1,51 @@
+// Helpers that the units' tests share.
+#ifndef QUILMAR_TEXTIO_TEST_SUPPORT_H_
+#define QUILMAR_TEXTIO_TEST_SUPPORT_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "textio/run_time_error.h"
+
+namespace quilmar::test_support {
+
+/// The error number `action` raises, or 0 when it returns.
+template <typename Action>
+uint16_t errorOf(Action action) {
+  try {
+    action();
+  } catch (const RunTimeError& error) {
+    return error.number;
+  }
+  return 0;
+}
+
+/// `text` with its control bytes, bytes from 127 up and backslashes
+/// spelled out (\r, \n, \t, \xHH), for failure messages that show every byte.
+inline std::string visible(std::string_view text) {
+  std::string shown;
+  for (unsigned char byte : text) {
+    if (byte == '\\') {
+      shown += "\\\\";
+    } else if (byte == '\r') {
+      shown += "\\r";
+    } else if (byte == '\n') {
+      shown += "\\n";
+    } else if (byte == '\t') {
+      shown += "\\t";
+    } else if (byte < 32 || byte >= 127) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      shown += hex;
+    } else {
+      shown += static_cast<char>(byte);
+    }
+  }
+  return shown;
+}
+
+}  // namespace quilmar::test_support
+
+#endif  // QUILMAR_TEXTIO_TEST_SUPPORT_H_
