@@ -43,7 +43,7 @@ NUMBER_VECTORS = os.path.join(ROOT, "tests", "fixtures", "number_vectors.txt")
 INT32_LIMIT = 2**31
 
 DOORS = ["TRIVIA", "CHESS", "POKER", "MAIL", "HANGMAN", "STARSHIP",
-         "STOCKS", "DRAGON CAVE", "BLACKJACK", "GLOBAL WAR", "LORD", "SOLAR"]
+         "STOCKS", "DRAGON CAVE", "BLACKJACK", "WAR ROOM", "KNIGHT", "SOLAR"]
 CALLERS = ["Kate Moss", "Rita Bell", "Ann Oak", "Tom Reed", "Sam Hill"]
 
 
@@ -238,7 +238,7 @@ def overflowing_sum(rng):
     sign = rng.choice(["", "-"])
     tracking.add("SOLAR", sign + str(2**31 - rng.randint(1000, 10**6)))
     while len(tracking.lines) < 400:
-        tracking.add(rng.choice(["SOLAR", "LORD"]), sign + random_exponent_form(rng, 2, 5).lstrip("+-"))
+        tracking.add(rng.choice(["SOLAR", "KNIGHT"]), sign + random_exponent_form(rng, 2, 5).lstrip("+-"))
     return tracking
 
 
@@ -282,8 +282,8 @@ def wide_numbers(rng):
     tracking = TrackingFile(rng)
     big = rng.choice([999999, 1000000, 9999999, 12345678, 999999999, 1000000000,
                       1234567890, 1999999999, 2147483647])
-    tracking.add("GLOBAL WAR", str(big))
-    tracking.add("LORD", str(-big + rng.choice([1, 7, 13, 100, 1000, 99999])))
+    tracking.add("WAR ROOM", str(big))
+    tracking.add("KNIGHT", str(-big + rng.choice([1, 7, 13, 100, 1000, 99999])))
     for _ in range(rng.randint(3, 30)):
         tracking.add(rng.choice(DOORS[:8]), rng.choice(["1", "-1", "0", "3", "-7", "0.5"]))
     return tracking
