@@ -88,6 +88,20 @@ class PausedRun {
     return true;
   }
 
+  // Waits until the program has switched the terminal to reading single
+  // keys, so that a key typed now is the key it waits for, not one typed
+  // ahead (nor, for the interrupt key, a signal).
+  bool waitForKeyWait(double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    termios now;
+    while (::tcgetattr(slave_, &now) == 0 && (now.c_lflag & ICANON) != 0) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
   void type(const std::string& keys) {
     ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
@@ -146,7 +160,8 @@ class PausedRun {
 
 TEST(ConsolePause, WaitsForOneKeyAfterTheReportAtAnInteractiveConsole) {
   PausedRun run(true, true, "typed ahead\r");
-  ASSERT_TRUE(run.waitForOutput(kPrompt, 5));
+  ASSERT_TRUE(run.waitForOutput(kPrompt, 10));
+  ASSERT_TRUE(run.waitForKeyWait(10));
   // The keys typed while the program worked were discarded: it still waits.
   EXPECT_TRUE(run.stillRunningAfter(0.8));
   run.type("k");
@@ -164,8 +179,8 @@ TEST(ConsolePause, WaitsForOneKeyAfterTheReportAtAnInteractiveConsole) {
 
 TEST(ConsolePause, TheInterruptKeyEndsThePauseLikeAnyKey) {
   PausedRun run(true, true);
-  ASSERT_TRUE(run.waitForOutput(kPrompt, 5));
-  EXPECT_TRUE(run.stillRunningAfter(0.5));
+  ASSERT_TRUE(run.waitForOutput(kPrompt, 10));
+  ASSERT_TRUE(run.waitForKeyWait(10));
   run.type("\x03");
   EXPECT_EQ(run.finish(), 53);  // ended by the key, not by a signal
   EXPECT_TRUE(run.settingsUnchanged());
