@@ -427,11 +427,12 @@ constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
 
 // Takes a plain line whose fields have been found: the four texts replace
 // the stored ones, and the reader moves past the line end, which ends at
-// offset `next` with the entry `nextStructural` of the list.
-[[gnu::always_inline]] inline void takePlainLine(FieldReader& reader, LineTexts& texts,
-                                                 std::string_view text0, std::string_view text1,
-                                                 std::string_view text2, std::string_view text3,
-                                                 size_t next, size_t nextStructural) {
+// offset `next`. The list, if any, is left as it stands.
+[[gnu::always_inline]] inline void takePlainLineTexts(FieldReader& reader, LineTexts& texts,
+                                                      std::string_view text0,
+                                                      std::string_view text1,
+                                                      std::string_view text2,
+                                                      std::string_view text3, size_t next) {
   texts.text[0] = text0;
   texts.text[1] = text1;
   texts.text[2] = text2;
@@ -442,10 +443,19 @@ constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
   texts.room = room;
   texts.viewBlock = true;
   reader.position = next;
-  reader.nextStructural = nextStructural;
-  reader.structuralsAt = next;
   reader.rawLength = 0;
   reader.rawCopied = false;
+}
+
+// takePlainLineTexts for a line found in the list, whose entry
+// `nextStructural` is then the first at or after `next`.
+[[gnu::always_inline]] inline void takePlainLine(FieldReader& reader, LineTexts& texts,
+                                                 std::string_view text0, std::string_view text1,
+                                                 std::string_view text2, std::string_view text3,
+                                                 size_t next, size_t nextStructural) {
+  takePlainLineTexts(reader, texts, text0, text1, text2, text3, next);
+  reader.nextStructural = nextStructural;
+  reader.structuralsAt = next;
 }
 
 // The rest of readPlainLine for a line whose number field is no short
@@ -563,13 +573,116 @@ namespace {
   return true;
 }
 
+// The farthest a line end may stand from the line's first byte for
+// readPlainLineFromWindow: a blank is structural only next to a structural
+// byte, and for the last byte of a step the byte after it lies outside.
+constexpr size_t kWindowLineEnd = kStructuralStep - 2;
+
+// readPlainLine from the masks of the step that starts at the line's first
+// byte, for the usual line, which is shorter than a step: its five
+// separators are the first five structural bytes of those masks, as they
+// are the next five entries of the block's list, so the line is found
+// without listing the block. The outcome is readPlainLine's whenever the
+// window holds what the list would say: the line taken, or no plain line.
+// A line longer than the window, or whose number is no short number, is
+// left to the list.
+enum class WindowOutcome { kTaken, kNotPlain, kToList };
+
+template <typename StepAt>
+[[gnu::always_inline]] inline WindowOutcome readPlainLineFromWindow(FieldReader& reader, LineTexts& texts,
+                                                           float& number, StepAt stepAt) {
+  const unsigned char* const block = reader.block.get();
+  const size_t start = reader.position;
+  // The block's slack makes a whole step readable from any position up to
+  // its length; the bytes past the length are left out.
+  const StepBits step = stepAt(block + start);
+  const size_t inBlock = reader.length - start;
+  const uint64_t inData = inBlock >= kStructuralStep ? ~uint64_t{0}
+                                                     : (uint64_t{1} << inBlock) - 1;
+  const uint64_t structural = step.structural & inData;
+  // The byte before the first one is not in the masks; a blank first byte
+  // fails the test below whatever it follows.
+  uint64_t separators =
+      structural | (step.blank & inData & ((structural << 1) | (structural >> 1)));
+  size_t ends[kPlainLineTexts + 1];
+  for (size_t& end : ends) {
+    // Past the last bit set this gives 64, beyond the window.
+    end = start + static_cast<size_t>(std::countr_zero(separators));
+    separators &= separators - 1;
+  }
+  const size_t comma0 = ends[0], comma1 = ends[1], comma2 = ends[2], comma3 = ends[3];
+  const size_t lineEnd = ends[kPlainLineTexts];
+  if (lineEnd - start > kWindowLineEnd) {
+    // Fewer than five separators: when the window reaches the block's end
+    // the list holds no more than these.
+    return inBlock < kStructuralStep ? WindowOutcome::kNotPlain : WindowOutcome::kToList;
+  }
+  if (((block[comma0] ^ ',') | (block[comma1] ^ ',') | (block[comma2] ^ ',') |
+       (block[comma3] ^ ',') | (block[lineEnd] ^ '\r') | (block[start] == ' ')) != 0 ||
+      lineEnd + 1 >= reader.length || textStorageFree() < plainLineRoom(lineEnd - start))
+    return WindowOutcome::kNotPlain;
+
+  // A line feed right after the carriage return belongs to the line end.
+  // Decided by a branch, taken the same way line after line, rather than
+  // computed from the byte: the next line's position is then known without
+  // waiting for this byte to load.
+  size_t after = lineEnd + 1;
+  if (block[lineEnd + 1] == '\n') [[likely]]
+    after = lineEnd + 2;
+  float quick;
+  if (!quickNumber(block + comma3 + 1, lineEnd - comma3 - 1, quick)) return WindowOutcome::kToList;
+  takePlainLineTexts(reader, texts, blockText(block, start, comma0),
+                     blockText(block, comma0 + 1, comma1), blockText(block, comma1 + 1, comma2),
+                     blockText(block, comma2 + 1, comma3), after);
+  number = quick;
+  return WindowOutcome::kTaken;
+}
+
+// readPlainLine from the list of the block's structural bytes, listed
+// first when the block has no list yet.
+[[gnu::noinline]] bool readPlainLineFromBlockList(FieldReader& reader, LineTexts& texts,
+                                                  float& number) {
+  if (!reader.structuralsListed || reader.structuralsAt != reader.position)
+    return readPlainLineAfterRules(reader, texts, number);
+  return readPlainLineFromList(reader, texts, number);
+}
+
+// readPlainLine from the window, or else from the list.
+[[gnu::always_inline]] inline bool readPlainLineFrom(WindowOutcome outcome, FieldReader& reader,
+                                                     LineTexts& texts, float& number) {
+  if (outcome == WindowOutcome::kToList) [[unlikely]]
+    return readPlainLineFromBlockList(reader, texts, number);
+  return outcome == WindowOutcome::kTaken;
+}
+
+bool readPlainLineNarrow(FieldReader& reader, LineTexts& texts, float& number) {
+  return readPlainLineFrom(readPlainLineFromWindow(reader, texts, number, stepBits), reader,
+                           texts, number);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] bool readPlainLineWide(FieldReader& reader,
+                                                              LineTexts& texts, float& number) {
+  const WindowOutcome outcome = readPlainLineFromWindow(
+      reader, texts, number, [](const unsigned char* at) __attribute__((target("avx2"))) {
+        return stepBitsWide(at);
+      });
+  return readPlainLineFrom(outcome, reader, texts, number);
+}
+#else
+bool readPlainLineWide(FieldReader& reader, LineTexts& texts, float& number) {
+  return readPlainLineNarrow(reader, texts, number);
+}
+#endif
+
+const bool kWideVectors = hasWideVectors();
+
 }  // namespace
 
 bool readPlainLine(FieldReader& reader, LineTexts& texts, float& number) {
   if (reader.dataEnded || !reader.usePlainPaths) return false;
-  if (!reader.structuralsListed || reader.structuralsAt != reader.position)
-    return readPlainLineAfterRules(reader, texts, number);
-  return readPlainLineFromList(reader, texts, number);
+  return kWideVectors ? readPlainLineWide(reader, texts, number)
+                      : readPlainLineNarrow(reader, texts, number);
 }
 
 bool atEndOfBlock(FieldReader& reader) {

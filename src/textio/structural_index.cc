@@ -71,28 +71,6 @@ template <typename StepAt, typename BitCount>
   return count;
 }
 
-#if defined(__x86_64__)
-// stepBits with 32-byte vectors.
-[[gnu::target("avx2"), gnu::always_inline]] inline StepBits stepBitsWide(
-    const unsigned char* bytes) {
-  const __m256i below32 = _mm256_set1_epi8(31);
-  const __m256i comma = _mm256_set1_epi8(',');
-  const __m256i quote = _mm256_set1_epi8('"');
-  const __m256i blank = _mm256_set1_epi8(' ');
-  StepBits bits{0, 0};
-  for (size_t at = 0; at < kStructuralStep; at += 32) {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
-    const __m256i flags =
-        _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(x, below32), x),
-                        _mm256_or_si256(_mm256_cmpeq_epi8(x, comma), _mm256_cmpeq_epi8(x, quote)));
-    bits.structural |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(flags))} << at;
-    bits.blank |=
-        uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, blank)))} << at;
-  }
-  return bits;
-}
-#endif
-
 }  // namespace
 
 size_t indexStructuralsNarrow(const unsigned char* bytes, size_t length, uint32_t* offsets) {
