@@ -97,6 +97,7 @@ bool readBlock(FieldReader& reader) {
   if (reader.dataEnded) return false;
   if (!reader.rawCopied && reader.rawLength != 0) copyRawText(reader);
   reader.structuralsListed = false;
+  reader.structuralsMarked = false;
   reader.length = readInputBlock(reader.file, reader.block.get(), reader.blockBytes);
   reader.position = 0;
   if (reader.length == 0) reader.dataEnded = true;
@@ -514,6 +515,12 @@ void openInput(FieldReader& reader, std::string_view typedName) {
   reader.structurals =
       std::make_unique_for_overwrite<uint32_t[]>(structuralCapacity(reader.blockBytes));
   reader.structuralsListed = false;
+  // Zeroed: a window at the start of a step reads the mask after it too
+  // and shifts all its bits out, and past the marked masks that one may
+  // never have been written.
+  reader.structuralMasks =
+      std::make_unique<uint64_t[]>(structuralMaskCapacity(reader.blockBytes));
+  reader.structuralsMarked = false;
   reader.position = 0;
   reader.length = 0;
   reader.dataEnded = false;
@@ -573,37 +580,35 @@ namespace {
   return true;
 }
 
-// The farthest a line end may stand from the line's first byte for
-// readPlainLineFromWindow: a blank is structural only next to a structural
-// byte, and for the last byte of a step the byte after it lies outside.
-constexpr size_t kWindowLineEnd = kStructuralStep - 2;
+// Marks the structural bytes of a block just read.
+[[gnu::noinline]] void markBlock(FieldReader& reader) {
+  markStructurals(reader.block.get(), reader.length, reader.structuralMasks.get());
+  reader.structuralsMarked = true;
+}
 
-// readPlainLine from the masks of the step that starts at the line's first
-// byte, for the usual line, which is shorter than a step: its five
-// separators are the first five structural bytes of those masks, as they
-// are the next five entries of the block's list, so the line is found
-// without listing the block. The outcome is readPlainLine's whenever the
-// window holds what the list would say: the line taken, or no plain line.
-// A line longer than the window, or whose number is no short number, is
-// left to the list.
+// readPlainLine from the bits of the block's structural bytes in the 64
+// bytes from the line's first byte, for the usual line, which is shorter
+// than that: its five separators are the first five bits, as they are the
+// next five entries of the block's list, so the line is found without
+// listing the block. The outcome is readPlainLine's whenever the window
+// holds what the list would say: the line taken, or no plain line. A line
+// longer than the window, or whose number is no short number, is left to
+// the list.
 enum class WindowOutcome { kTaken, kNotPlain, kToList };
 
-template <typename StepAt>
-[[gnu::always_inline]] inline WindowOutcome readPlainLineFromWindow(FieldReader& reader, LineTexts& texts,
-                                                           float& number, StepAt stepAt) {
+[[gnu::always_inline]] inline WindowOutcome readPlainLineFromWindow(FieldReader& reader,
+                                                                    LineTexts& texts,
+                                                                    float& number) {
+  if (!reader.structuralsMarked) markBlock(reader);
   const unsigned char* const block = reader.block.get();
   const size_t start = reader.position;
-  // The block's slack makes a whole step readable from any position up to
-  // its length; the bytes past the length are left out.
-  const StepBits step = stepAt(block + start);
   const size_t inBlock = reader.length - start;
-  const uint64_t inData = inBlock >= kStructuralStep ? ~uint64_t{0}
-                                                     : (uint64_t{1} << inBlock) - 1;
-  const uint64_t structural = step.structural & inData;
-  // The byte before the first one is not in the masks; a blank first byte
-  // fails the test below whatever it follows.
-  uint64_t separators =
-      structural | (step.blank & inData & ((structural << 1) | (structural >> 1)));
+  // The bits of the step that holds the first byte, from it on, and the
+  // step after: two shifts, so that a window starting a step takes none
+  // of the next.
+  const uint64_t* const masks = reader.structuralMasks.get() + start / kStructuralStep;
+  const unsigned shift = start % kStructuralStep;
+  uint64_t separators = (masks[0] >> shift) | ((masks[1] << 1) << (kStructuralStep - 1 - shift));
   size_t ends[kPlainLineTexts + 1];
   for (size_t& end : ends) {
     // Past the last bit set this gives 64, beyond the window.
@@ -612,10 +617,10 @@ template <typename StepAt>
   }
   const size_t comma0 = ends[0], comma1 = ends[1], comma2 = ends[2], comma3 = ends[3];
   const size_t lineEnd = ends[kPlainLineTexts];
-  if (lineEnd - start > kWindowLineEnd) {
+  if (lineEnd - start >= kStructuralStep) {
     // Fewer than five separators: when the window reaches the block's end
     // the list holds no more than these.
-    return inBlock < kStructuralStep ? WindowOutcome::kNotPlain : WindowOutcome::kToList;
+    return inBlock <= kStructuralStep ? WindowOutcome::kNotPlain : WindowOutcome::kToList;
   }
   if (((block[comma0] ^ ',') | (block[comma1] ^ ',') | (block[comma2] ^ ',') |
        (block[comma3] ^ ',') | (block[lineEnd] ^ '\r') | (block[start] == ' ')) != 0 ||
@@ -656,18 +661,13 @@ template <typename StepAt>
 }
 
 bool readPlainLineNarrow(FieldReader& reader, LineTexts& texts, float& number) {
-  return readPlainLineFrom(readPlainLineFromWindow(reader, texts, number, stepBits), reader,
-                           texts, number);
+  return readPlainLineFrom(readPlainLineFromWindow(reader, texts, number), reader, texts, number);
 }
 
 #if defined(__x86_64__)
-[[gnu::target("avx2,bmi,bmi2,popcnt")]] bool readPlainLineWide(FieldReader& reader,
-                                                              LineTexts& texts, float& number) {
-  const WindowOutcome outcome = readPlainLineFromWindow(
-      reader, texts, number, [](const unsigned char* at) __attribute__((target("avx2"))) {
-        return stepBitsWide(at);
-      });
-  return readPlainLineFrom(outcome, reader, texts, number);
+[[gnu::target("bmi,bmi2,popcnt")]] bool readPlainLineWide(FieldReader& reader, LineTexts& texts,
+                                                         float& number) {
+  return readPlainLineFrom(readPlainLineFromWindow(reader, texts, number), reader, texts, number);
 }
 #else
 bool readPlainLineWide(FieldReader& reader, LineTexts& texts, float& number) {
@@ -695,6 +695,8 @@ void closeInput(FieldReader& reader) {
   reader.block.reset();
   reader.structurals.reset();
   reader.structuralsListed = false;
+  reader.structuralMasks.reset();
+  reader.structuralsMarked = false;
   reader.position = 0;
   reader.length = 0;
   reader.dataEnded = true;

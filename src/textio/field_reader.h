@@ -75,6 +75,11 @@ struct FieldReader {
   size_t nextStructural = 0;
   size_t structuralsAt = 0;
   bool structuralsListed = false;
+  /// The same structural bytes as one mask per step of the block, marked
+  /// once a block for the plain lines while `structuralsMarked`; the
+  /// usual line is found from these alone.
+  std::unique_ptr<uint64_t[]> structuralMasks;
+  bool structuralsMarked = false;
 };
 
 /// Opens the existing file the user typed as `typedName` for reading, at

@@ -357,6 +357,20 @@ TEST(StructuralIndexTest, ListsStructuralBytesAndTheBlanksBesideThem) {
     listed.assign(structuralCapacity(length), 0);
     listed.resize(indexStructurals(bytes.data(), length, listed.data()));
     ASSERT_EQ(listed, expected) << "round " << round;
+
+    // The same bytes as masks, one per step and a zero one after the last;
+    // the entries past it are left as they were.
+    std::vector<uint64_t> expectedMasks(structuralMaskCapacity(length), ~uint64_t{0});
+    const size_t steps = (length + kStructuralStep - 1) / kStructuralStep;
+    for (size_t step = 0; step <= steps; ++step) expectedMasks[step] = 0;
+    for (const uint32_t at : expected)
+      expectedMasks[at / kStructuralStep] |= uint64_t{1} << (at % kStructuralStep);
+    for (auto mark : {markStructuralsNarrow, markStructuralsWide, markStructurals}) {
+      if (mark == markStructuralsWide && !hasWideVectors()) continue;
+      std::vector<uint64_t> masks(structuralMaskCapacity(length), ~uint64_t{0});
+      mark(bytes.data(), length, masks.data());
+      ASSERT_EQ(masks, expectedMasks) << "round " << round;
+    }
   }
 }
 

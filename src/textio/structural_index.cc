@@ -39,15 +39,12 @@ constexpr int kUntestedEntries = 12;
   }
 }
 
-// The list from the masks of each step, which `stepAt` gives, and the
-// number of bits set in a mask, which `bitCount` gives. The first `count`
-// entries are at most `at`, so a step's entries stay within the capacity.
-template <typename StepAt, typename BitCount>
-[[gnu::always_inline]] inline size_t indexWith(const unsigned char* bytes, size_t length,
-                                               uint32_t* offsets, StepAt stepAt,
-                                               BitCount bitCount) {
-  static_assert(kUntestedEntries <= kStructuralStep, "a step stays within the capacity");
-  size_t count = 0;
+// Hands `useStep` the offset of each step and the bits of the bytes the
+// list holds in it: its structural bytes, and each blank next to one. The
+// masks of each step come from `stepAt`.
+template <typename StepAt, typename UseStep>
+[[gnu::always_inline]] inline void forEachStep(const unsigned char* bytes, size_t length,
+                                               StepAt stepAt, UseStep useStep) {
   // The bits of the step before and of this one; a blank's neighbours may
   // lie in either of the steps beside its own.
   uint64_t structuralBefore = 0;
@@ -62,14 +59,58 @@ template <typename StepAt, typename BitCount>
     const StepBits stepAfter = isLast ? StepBits{0, 0} : stepAt(bytes + at + kStructuralStep);
     const uint64_t besideStructural = (step.structural << 1) | (structuralBefore >> 63) |
                                       (step.structural >> 1) | (stepAfter.structural << 63);
-    const uint64_t bits = step.structural | (step.blank & besideStructural);
-    writeOffsets(offsets + count, static_cast<uint32_t>(at), bits);
-    count += static_cast<size_t>(bitCount(bits));
+    useStep(at, step.structural | (step.blank & besideStructural));
     structuralBefore = step.structural;
     step = stepAfter;
   }
+}
+
+// The list from the masks of each step, which `stepAt` gives, and the
+// number of bits set in a mask, which `bitCount` gives. The first `count`
+// entries are at most `at`, so a step's entries stay within the capacity.
+template <typename StepAt, typename BitCount>
+[[gnu::always_inline]] inline size_t indexWith(const unsigned char* bytes, size_t length,
+                                               uint32_t* offsets, StepAt stepAt,
+                                               BitCount bitCount) {
+  static_assert(kUntestedEntries <= kStructuralStep, "a step stays within the capacity");
+  size_t count = 0;
+  forEachStep(bytes, length, stepAt, [&](size_t at, uint64_t bits) {
+    writeOffsets(offsets + count, static_cast<uint32_t>(at), bits);
+    count += static_cast<size_t>(bitCount(bits));
+  });
   return count;
 }
+
+// The masks from the masks of each step, which `stepAt` gives.
+template <typename StepAt>
+[[gnu::always_inline]] inline void markWith(const unsigned char* bytes, size_t length,
+                                            uint64_t* masks, StepAt stepAt) {
+  forEachStep(bytes, length, stepAt,
+              [&](size_t at, uint64_t bits) { masks[at / kStructuralStep] = bits; });
+  masks[(length + kStructuralStep - 1) / kStructuralStep] = 0;
+}
+
+#if defined(__x86_64__)
+// stepBits with 32-byte vectors.
+[[gnu::target("avx2"), gnu::always_inline]] inline StepBits stepBitsWide(
+    const unsigned char* bytes) {
+  const __m256i below32 = _mm256_set1_epi8(31);
+  const __m256i comma = _mm256_set1_epi8(',');
+  const __m256i quote = _mm256_set1_epi8('"');
+  const __m256i blank = _mm256_set1_epi8(' ');
+  StepBits bits{0, 0};
+  for (size_t at = 0; at < kStructuralStep; at += 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
+    const __m256i flags =
+        _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(x, below32), x),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(x, comma), _mm256_cmpeq_epi8(x, quote)));
+    bits.structural |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(flags))} << at;
+    bits.blank |=
+        uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, blank)))} << at;
+  }
+  return bits;
+}
+#endif
 
 }  // namespace
 
@@ -108,6 +149,35 @@ size_t indexStructuralsWide(const unsigned char* bytes, size_t length, uint32_t*
 #else
   return indexStructuralsNarrow(bytes, length, offsets);
 #endif
+}
+
+void markStructuralsNarrow(const unsigned char* bytes, size_t length, uint64_t* masks) {
+  markWith(bytes, length, masks, stepBits);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] void markStructurals256(const unsigned char* bytes,
+                                                               size_t length, uint64_t* masks) {
+  markWith(bytes, length, masks, [](const unsigned char* at) __attribute__((target("avx2"))) {
+    return stepBitsWide(at);
+  });
+}
+#endif
+
+void markStructuralsWide(const unsigned char* bytes, size_t length, uint64_t* masks) {
+#if defined(__x86_64__)
+  markStructurals256(bytes, length, masks);
+#else
+  markStructuralsNarrow(bytes, length, masks);
+#endif
+}
+
+void markStructurals(const unsigned char* bytes, size_t length, uint64_t* masks) {
+  static const bool wide = hasWideVectors();
+  if (wide)
+    markStructuralsWide(bytes, length, masks);
+  else
+    markStructuralsNarrow(bytes, length, masks);
 }
 
 size_t indexStructurals(const unsigned char* bytes, size_t length, uint32_t* offsets) {

@@ -132,29 +132,6 @@ inline StepBits stepBits(const unsigned char* bytes) {
 #endif
 }
 
-#if defined(__x86_64__)
-/// stepBits with 32-byte vectors, only where hasWideVectors() holds;
-/// gives exactly the same masks.
-[[gnu::target("avx2"), gnu::always_inline]] inline StepBits stepBitsWide(
-    const unsigned char* bytes) {
-  const __m256i below32 = _mm256_set1_epi8(31);
-  const __m256i comma = _mm256_set1_epi8(',');
-  const __m256i quote = _mm256_set1_epi8('"');
-  const __m256i blank = _mm256_set1_epi8(' ');
-  StepBits bits{0, 0};
-  for (size_t at = 0; at < kStructuralStep; at += 32) {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
-    const __m256i flags =
-        _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(x, below32), x),
-                        _mm256_or_si256(_mm256_cmpeq_epi8(x, comma), _mm256_cmpeq_epi8(x, quote)));
-    bits.structural |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(flags))} << at;
-    bits.blank |=
-        uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, blank)))} << at;
-  }
-  return bits;
-}
-#endif
-
 /// Entries a list of offsets must hold for `length` bytes: every byte may
 /// be structural, and a step writes a few entries past the last one.
 constexpr size_t structuralCapacity(size_t length) { return length + kStructuralStep; }
@@ -178,6 +155,25 @@ bool hasWideVectors();
 /// indexStructurals with 32-byte vectors, only where hasWideVectors()
 /// holds; gives exactly what indexStructuralsNarrow gives.
 size_t indexStructuralsWide(const unsigned char* bytes, size_t length, uint32_t* offsets);
+
+/// Masks a list of step masks must hold for `length` bytes: one for each
+/// step, and one after the last.
+constexpr size_t structuralMaskCapacity(size_t length) {
+  return length / kStructuralStep + 2;
+}
+
+/// The same bytes that indexStructurals lists, as one mask per step of the
+/// first `length` bytes at `bytes`, bit i for byte i of the step, followed
+/// by a zero mask: the bytes from any offset are then two masks away.
+/// Looks at up to 63 bytes past `length` as indexStructurals does, and
+/// writes up to structuralMaskCapacity(length) masks.
+void markStructurals(const unsigned char* bytes, size_t length, uint64_t* masks);
+
+/// markStructurals with stepBits, on any processor.
+void markStructuralsNarrow(const unsigned char* bytes, size_t length, uint64_t* masks);
+
+/// markStructurals with 32-byte vectors, only where hasWideVectors() holds.
+void markStructuralsWide(const unsigned char* bytes, size_t length, uint64_t* masks);
 
 }  // namespace quilmar
 
