@@ -660,29 +660,11 @@ enum class WindowOutcome { kTaken, kNotPlain, kToList };
   return outcome == WindowOutcome::kTaken;
 }
 
-bool readPlainLineNarrow(FieldReader& reader, LineTexts& texts, float& number) {
-  return readPlainLineFrom(readPlainLineFromWindow(reader, texts, number), reader, texts, number);
-}
-
-#if defined(__x86_64__)
-[[gnu::target("bmi,bmi2,popcnt")]] bool readPlainLineWide(FieldReader& reader, LineTexts& texts,
-                                                         float& number) {
-  return readPlainLineFrom(readPlainLineFromWindow(reader, texts, number), reader, texts, number);
-}
-#else
-bool readPlainLineWide(FieldReader& reader, LineTexts& texts, float& number) {
-  return readPlainLineNarrow(reader, texts, number);
-}
-#endif
-
-const bool kWideVectors = hasWideVectors();
-
 }  // namespace
 
 bool readPlainLine(FieldReader& reader, LineTexts& texts, float& number) {
   if (reader.dataEnded || !reader.usePlainPaths) return false;
-  return kWideVectors ? readPlainLineWide(reader, texts, number)
-                      : readPlainLineNarrow(reader, texts, number);
+  return readPlainLineFrom(readPlainLineFromWindow(reader, texts, number), reader, texts, number);
 }
 
 bool atEndOfBlock(FieldReader& reader) {
