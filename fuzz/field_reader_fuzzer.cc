@@ -41,6 +41,7 @@
 #include "textio/number_scan.h"
 #include "textio/posix_file.h"
 #include "textio/run_time_error.h"
+#include "textio/test_support.h"
 #include "textio/text_storage.h"
 
 namespace quilmar::fuzzing {
@@ -163,16 +164,7 @@ void checkSingle(std::string_view rawText, int error, float value) {
          "a simple decimal read as a real far from its value", rawText);
 }
 
-// The error a step raises, or 0.
-template <typename Step>
-int attempt(Step step) {
-  try {
-    step();
-    return 0;
-  } catch (const RunTimeError& e) {
-    return e.number;
-  }
-}
+using test_support::errorOf;
 
 struct Session {
   FieldReader reader;
@@ -238,7 +230,7 @@ PlainLine performPlainLine(Session& session) {
   expect(!numberField.pastEnd, "a plain line was taken where the model found no number");
   float expectedNumber = 0.0f;
   const int expectedError =
-      attempt([&] { expectedNumber = numberToSingle(scanNumber(numberField.rawText)); });
+      errorOf([&] { expectedNumber = numberToSingle(scanNumber(numberField.rawText)); });
   if (error != 0) {
     expect(error == expectedError, "a plain line raised other than its number field does",
            numberField.rawText);
@@ -332,7 +324,7 @@ bool perform(Session& session, Read read) {
   if (read == kLong) {
     int32_t expected = 0;
     const int expectedError =
-        attempt([&] { expected = numberToLong(scanNumber(field.rawText)); });
+        errorOf([&] { expected = numberToLong(scanNumber(field.rawText)); });
     expect(error == expectedError && (error != 0 || wholeValue == expected),
            "the whole number disagrees with the model's field", field.rawText);
     checkLong(field.rawText, error, wholeValue);
@@ -340,7 +332,7 @@ bool perform(Session& session, Read read) {
   if (read == kSingle) {
     float expected = 0.0f;
     const int expectedError =
-        attempt([&] { expected = numberToSingle(scanNumber(field.rawText)); });
+        errorOf([&] { expected = numberToSingle(scanNumber(field.rawText)); });
     expect(error == expectedError &&
                (error != 0 || std::bit_cast<uint32_t>(realValue) == std::bit_cast<uint32_t>(expected)),
            "the real disagrees with the model's field", field.rawText);

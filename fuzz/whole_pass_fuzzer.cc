@@ -34,6 +34,7 @@
 #include "textio/posix_console.h"
 #include "textio/rendering.h"
 #include "textio/run_time_error.h"
+#include "textio/test_support.h"
 #include "textio/text_storage.h"
 
 namespace quilmar::fuzzing {
@@ -202,16 +203,7 @@ void noteDemand(Tally& tally, size_t transient) {
   tally.peakTextDemand = std::max(tally.peakTextDemand, heldTexts(tally) + transient);
 }
 
-// The error a step raises, or 0.
-template <typename Step>
-int attempt(Step step) {
-  try {
-    step();
-    return 0;
-  } catch (const RunTimeError& e) {
-    return e.number;
-  }
-}
+using test_support::errorOf;
 
 bool tallyString(Tally& tally, std::string& value) {
   const ModelField field = collectModelField(tally.model, false);
@@ -247,7 +239,7 @@ bool tallyFirstRecord(Tally& tally) {
     if (!tallyString(tally, field)) return false;
   if (!tallyNumberText(tally)) return false;
   int32_t minutes = 0;
-  tally.status = attempt([&] { minutes = numberToLong(scanNumber(tally.minutesText)); });
+  tally.status = errorOf([&] { minutes = numberToLong(scanNumber(tally.minutesText)); });
   if (tally.status != 0) return false;
   tally.doors.push_back({tally.fields[2], 1, minutes});
   tally.slotOfName.emplace(tally.fields[2], 0);
@@ -264,7 +256,7 @@ bool tallyRecord(Tally& tally) {
     if (!tallyString(tally, field)) return false;
   if (!tallyNumberText(tally)) return false;
   float minutes = 0.0f;
-  tally.status = attempt([&] { minutes = numberToSingle(scanNumber(tally.minutesText)); });
+  tally.status = errorOf([&] { minutes = numberToSingle(scanNumber(tally.minutesText)); });
   if (tally.status != 0) return false;
 
   tally.toDate = tally.fields[0];
@@ -285,10 +277,10 @@ bool tallyRecord(Tally& tally) {
   }
   Door* door = &tally.doors[found->second];
   ++door->runs;
-  tally.status = attempt([&] { door->minutes = addMinutes(door->minutes, minutes); });
+  tally.status = errorOf([&] { door->minutes = addMinutes(door->minutes, minutes); });
   if (tally.status != 0) return false;
   ++tally.totalRuns;
-  tally.status = attempt([&] { tally.totalMinutes = addMinutes(tally.totalMinutes, minutes); });
+  tally.status = errorOf([&] { tally.totalMinutes = addMinutes(tally.totalMinutes, minutes); });
   return tally.status == 0;
 }
 
@@ -317,7 +309,7 @@ void composeReport(Tally& tally) {
   for (size_t i = 0; i < tally.doors.size(); ++i) {
     const Door& door = tally.doors[i];
     float runsShare = 0.0f, minutesShare = 0.0f;
-    tally.status = attempt([&] {
+    tally.status = errorOf([&] {
       runsShare = percentage(door.runs, tally.totalRuns);
       minutesShare = percentage(door.minutes, tally.totalMinutes);
     });

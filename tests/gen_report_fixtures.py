@@ -27,6 +27,8 @@ the test from the recipe in million_runs_records() below.
 from fractions import Fraction
 from pathlib import Path
 
+from exact_reals import round_to_bits
+
 INT_MIN, INT_MAX = -2**31, 2**31 - 1
 
 
@@ -39,21 +41,6 @@ class Failure(Exception):
 
 
 # --- exact reals -----------------------------------------------------------
-
-def round_to_bits(x: Fraction, bits: int) -> Fraction:
-    """x rounded to `bits` significant bits, to nearest, ties to even."""
-    if x == 0:
-        return x
-    sign = -1 if x < 0 else 1
-    x = abs(x)
-    e = x.numerator.bit_length() - x.denominator.bit_length()
-    while Fraction(2) ** e > x:
-        e -= 1
-    while Fraction(2) ** (e + 1) <= x:
-        e += 1
-    scale = Fraction(2) ** (bits - 1 - e)
-    return sign * Fraction(round(x * scale)) / scale  # round() is ties-to-even
-
 
 def to_single(x: Fraction) -> Fraction:
     """The single-precision number nearest to x (normal range only)."""
