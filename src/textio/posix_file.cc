@@ -57,7 +57,7 @@ std::string joinPath(const std::string& directory, std::string_view name) {
 // operation, so that each number's cases can be read off in one place.
 bool isSharingViolation(int error) { return error == ETXTBSY || error == EBUSY; }
 
-uint16_t openForReadingError(int error) {
+ErrorNumber openForReadingError(int error) {
   switch (error) {
     case ENAMETOOLONG:
       return kBadFileName;
@@ -75,7 +75,7 @@ uint16_t openForReadingError(int error) {
   }
 }
 
-uint16_t createError(int error) {
+ErrorNumber createError(int error) {
   switch (error) {
     case ENAMETOOLONG:
       return kBadFileName;

@@ -15,7 +15,7 @@ namespace {
 uint16_t gErrorState = 0;
 
 struct MessageEntry {
-  uint16_t number;
+  ErrorNumber number;
   std::string_view text;
 };
 
@@ -59,7 +59,7 @@ uint32_t placeOfReturnAddress(void* returnAddress) {
 
 }  // namespace
 
-void raiseRunTimeError(uint16_t number) {
+void raiseRunTimeError(ErrorNumber number) {
   throw RunTimeError{number, placeOfReturnAddress(__builtin_return_address(0))};
 }
 

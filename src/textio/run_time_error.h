@@ -10,7 +10,8 @@
 namespace quilmar {
 
 /// The error numbers QUILMAR raises. The number is what the user's report
-/// names (through its message) and what the process exits with.
+/// names (through its message) and what the process exits with. A failure
+/// is raised with one of these names; a bare number does not compile.
 enum ErrorNumber : uint16_t {
   kIllegalFunctionCall = 5,
   kOverflow = 6,
@@ -41,7 +42,7 @@ enum ErrorNumber : uint16_t {
 /// Thrown by raiseRunTimeError and caught only by the program's entry, which
 /// runs the failure ending; no other code catches it.
 struct RunTimeError {
-  uint16_t number;
+  ErrorNumber number;
   /// Offset of the raising call site within the program image: the report
   /// shows it as "HHHH:LLLL" (high and low 16 bits), which `addr2line -e
   /// quilmar 0xHHHHLLLL` turns back into a source position.
@@ -50,7 +51,7 @@ struct RunTimeError {
 
 /// Abandons the operation in progress with error `number`. Never returns.
 /// Kept out of line so that the call site it records is the caller's.
-[[noreturn]] __attribute__((noinline)) void raiseRunTimeError(uint16_t number);
+[[noreturn]] __attribute__((noinline)) void raiseRunTimeError(ErrorNumber number);
 
 /// The message text of an error number; "Unprintable error" for a number
 /// without an entry.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
 
 #include "textio/posix_console.h"
 #include "textio/posix_file.h"
@@ -32,10 +33,15 @@ TEST(ErrorMessage, HasTheExactTextOfEveryNumber) {
 }
 
 TEST(ErrorReport, IsLaidOutByteForByte) {
-  EXPECT_EQ(formatErrorReport({53, 0x0001A2F3}),
+  EXPECT_EQ(formatErrorReport({kFileNotFound, 0x0001A2F3}),
             "\r\nFile not found in module QUILMAR  at address 0001:A2F3\r\n");
   EXPECT_EQ(formatErrorPlace(0xFFFF0000), "FFFF:0000");
 }
+
+// A failure is raised by its name in the table, never by a bare number.
+static_assert(std::is_invocable_v<decltype(raiseRunTimeError), ErrorNumber>);
+static_assert(!std::is_invocable_v<decltype(raiseRunTimeError), int>);
+static_assert(!std::is_invocable_v<decltype(raiseRunTimeError), uint16_t>);
 
 [[noreturn]] void failFromHere() { raiseRunTimeError(kOverflow); }
 
