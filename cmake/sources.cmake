@@ -35,6 +35,7 @@ set(QUILMAR_SOURCES
 # The units' tests, each beside the unit it tests.
 set(QUILMAR_UNIT_TESTS
   ${QUILMAR_ROOT}/src/command_line_test.cc
+  ${QUILMAR_ROOT}/src/driver_test.cc
   ${QUILMAR_ROOT}/src/report/door_table_test.cc
   ${QUILMAR_ROOT}/src/report/percentage_test.cc
   ${QUILMAR_ROOT}/src/report/tracking_reader_test.cc

@@ -22,18 +22,25 @@ constexpr std::string_view kUsageText =
     " \r\n"
     "quilmar tracking-file output-file\r\n";
 
-// Everything one run keeps: the table is large, so it lives on the heap.
+// Everything one run keeps, the open files among it: it outlives the
+// phases, so that the failure ending can still close them. The table is
+// large, so it lives on the heap.
 struct RunData {
   FieldReader reader;
   TrackingRecord record;
   DoorTable table;
   ReportTotals totals;
+  ReportWriter report;
 };
 
 // The phases of a run, in their one fixed order. Each phase either hands
 // on to the next or raises; none is entered twice.
 int runPhases(std::string_view commandTail, RunData& run) {
-  startRowColour();
+  // The row colour is the run's first stored text, set before the command
+  // line is looked at: its room is taken on every run, the usage run too,
+  // so that a command tail that nearly fills the text storage runs out of
+  // string space instead of printing the usage text.
+  startRowColour(run.report);
   const CommandWords words = splitCommandLine(commandTail, MaxArgs);
   if (words.count < 2) {
     writeConsole(kUsageText);
@@ -50,7 +57,7 @@ int runPhases(std::string_view commandTail, RunData& run) {
   closeTrackingFile(run.reader);
   rankByRuns(run.table);
 
-  writeReport(words.word[1].typed, run.table, run.totals);
+  writeReport(run.report, words.word[1].typed, run.table, run.totals);
   return endProgram();
 }
 

@@ -3,18 +3,31 @@
 #ifndef QUILMAR_REPORT_REPORT_WRITER_H_
 #define QUILMAR_REPORT_REPORT_WRITER_H_
 
+#include <string>
 #include <string_view>
 
 #include "report/door_table.h"
+#include "textio/posix_file.h"
 
 namespace quilmar {
 
-/// Sets the row colour to "@X09", its value until the first door line.
-void startRowColour();
+/// What the report keeps through a run. It lives with the run, not in
+/// writeReport's frame: when a failure abandons the report, the ending still
+/// finds the file among the open files and closes it with its pending output.
+struct ReportWriter {
+  OutputFile file;
+  /// The colour code of the most recent door line; "@X09" before the first.
+  /// A stored text, charged to the text storage.
+  std::string rowColour;
+};
+
+/// Sets the row colour to "@X09", its value until the first door line, and
+/// takes its room in the text storage.
+void startRowColour(ReportWriter& writer);
 
 /// Creates the report file the user typed as `typedName` (or empties the
 /// existing file it names), writes the whole report and closes it.
-void writeReport(std::string_view typedName, const DoorTable& table,
+void writeReport(ReportWriter& writer, std::string_view typedName, const DoorTable& table,
                  const ReportTotals& totals);
 
 }  // namespace quilmar
