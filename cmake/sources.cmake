@@ -16,21 +16,39 @@ set(QUILMAR_REPORT_SOURCES
   ${QUILMAR_ROOT}/src/report/report_writer.cc
   ${QUILMAR_ROOT}/src/report/tracking_reader.cc)
 
-# src/textio/: field input, rendering, run-time errors and the endings, and
-# the text storage they share.
+# src/textio/: field input, rendering, run-time errors and the endings, the
+# file services and the console they use, and the text storage they share.
 set(QUILMAR_TEXTIO_SOURCES
+  ${QUILMAR_ROOT}/src/textio/console.cc
   ${QUILMAR_ROOT}/src/textio/field_reader.cc
+  ${QUILMAR_ROOT}/src/textio/file_name.cc
+  ${QUILMAR_ROOT}/src/textio/file_services.cc
   ${QUILMAR_ROOT}/src/textio/number_scan.cc
-  ${QUILMAR_ROOT}/src/textio/posix_console.cc
-  ${QUILMAR_ROOT}/src/textio/posix_file.cc
-  ${QUILMAR_ROOT}/src/textio/posix_keyboard.cc
   ${QUILMAR_ROOT}/src/textio/rendering.cc
   ${QUILMAR_ROOT}/src/textio/run_time_error.cc
   ${QUILMAR_ROOT}/src/textio/structural_index.cc
   ${QUILMAR_ROOT}/src/textio/text_storage.cc)
 
+# src/platform/: the operating system behind the seam that the native_*.h
+# headers declare. Each platform lists the files that define the seam for
+# it, and the tests of those files; QUILMAR_PLATFORM picks one.
+set(QUILMAR_PLATFORM_SOURCES_posix
+  ${QUILMAR_ROOT}/src/platform/case_insensitive_lookup.cc
+  ${QUILMAR_ROOT}/src/platform/posix_console.cc
+  ${QUILMAR_ROOT}/src/platform/posix_directory.cc
+  ${QUILMAR_ROOT}/src/platform/posix_files.cc
+  ${QUILMAR_ROOT}/src/platform/posix_image.cc
+  ${QUILMAR_ROOT}/src/platform/posix_keyboard.cc
+  ${QUILMAR_ROOT}/src/platform/posix_process.cc)
+set(QUILMAR_PLATFORM_TESTS_posix
+  ${QUILMAR_ROOT}/src/platform/case_insensitive_lookup_test.cc
+  ${QUILMAR_ROOT}/src/platform/posix_files_test.cc)
+
+set(QUILMAR_PLATFORM posix)
+
 set(QUILMAR_SOURCES
-  ${QUILMAR_DRIVER_SOURCES} ${QUILMAR_REPORT_SOURCES} ${QUILMAR_TEXTIO_SOURCES})
+  ${QUILMAR_DRIVER_SOURCES} ${QUILMAR_REPORT_SOURCES} ${QUILMAR_TEXTIO_SOURCES}
+  ${QUILMAR_PLATFORM_SOURCES_${QUILMAR_PLATFORM}})
 
 # The units' tests, each beside the unit it tests.
 set(QUILMAR_UNIT_TESTS
@@ -44,4 +62,5 @@ set(QUILMAR_UNIT_TESTS
   ${QUILMAR_ROOT}/src/textio/number_scan_test.cc
   ${QUILMAR_ROOT}/src/textio/rendering_test.cc
   ${QUILMAR_ROOT}/src/textio/run_time_error_test.cc
-  ${QUILMAR_ROOT}/src/textio/text_storage_test.cc)
+  ${QUILMAR_ROOT}/src/textio/text_storage_test.cc
+  ${QUILMAR_PLATFORM_TESTS_${QUILMAR_PLATFORM}})

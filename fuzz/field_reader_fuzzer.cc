@@ -39,7 +39,7 @@
 #include "memory_file.h"
 #include "textio/field_reader.h"
 #include "textio/number_scan.h"
-#include "textio/posix_file.h"
+#include "textio/file_services.h"
 #include "textio/run_time_error.h"
 #include "textio/test_support.h"
 #include "textio/text_storage.h"

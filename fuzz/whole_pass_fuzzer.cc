@@ -31,7 +31,7 @@
 #include "report/door_table.h"
 #include "report/percentage.h"
 #include "textio/number_scan.h"
-#include "textio/posix_console.h"
+#include "textio/console.h"
 #include "textio/rendering.h"
 #include "textio/run_time_error.h"
 #include "textio/test_support.h"

@@ -6,8 +6,8 @@
 #include "report/door_table.h"
 #include "report/report_writer.h"
 #include "report/tracking_reader.h"
-#include "textio/posix_console.h"
-#include "textio/posix_file.h"
+#include "textio/console.h"
+#include "textio/file_services.h"
 #include "textio/run_time_error.h"
 #include "textio/text_storage.h"
 

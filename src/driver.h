@@ -8,7 +8,7 @@ namespace quilmar {
 
 /// Runs QUILMAR on `commandTail` and returns the exit status: 0 after the
 /// usage text and after a report, else the number of the first failure.
-/// Console bytes go where posix_console sends them; every piece of run
+/// Console bytes go where textio/console sends them; every piece of run
 /// state is reset first, so runs can follow each other in one process.
 int runProgram(std::string_view commandTail);
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "textio/posix_console.h"
+#include "textio/console.h"
 #include "textio/text_storage.h"
 
 namespace quilmar {

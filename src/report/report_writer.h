@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "report/door_table.h"
-#include "textio/posix_file.h"
+#include "textio/file_services.h"
 
 namespace quilmar {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "textio/posix_file.h"
+#include "textio/file_services.h"
 #include "textio/structural_index.h"
 
 namespace quilmar {

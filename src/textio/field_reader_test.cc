@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "textio/posix_file.h"
+#include "textio/file_services.h"
 #include "textio/run_time_error.h"
 #include "textio/test_support.h"
 #include "textio/text_storage.h"

@@ -1,12 +1,11 @@
 #include "textio/run_time_error.h"
 
-#include <dlfcn.h>
-
 #include <cstdint>
 
-#include "textio/posix_console.h"
-#include "textio/posix_file.h"
-#include "textio/posix_keyboard.h"
+#include "platform/native_console.h"
+#include "platform/native_image.h"
+#include "textio/console.h"
+#include "textio/file_services.h"
 
 namespace quilmar {
 
@@ -50,11 +49,7 @@ constexpr MessageEntry kMessages[] = {
 // loader chose. One is taken off a return address to land inside the call.
 uint32_t placeOfReturnAddress(void* returnAddress) {
   const uintptr_t address = reinterpret_cast<uintptr_t>(returnAddress) - 1;
-  Dl_info info;
-  uintptr_t base = 0;
-  if (dladdr(reinterpret_cast<void*>(address), &info) != 0 && info.dli_fbase != nullptr)
-    base = reinterpret_cast<uintptr_t>(info.dli_fbase);
-  return static_cast<uint32_t>(address - base);
+  return static_cast<uint32_t>(address - imageBaseOf(address));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <type_traits>
 
-#include "textio/posix_console.h"
-#include "textio/posix_file.h"
+#include "textio/console.h"
+#include "textio/file_services.h"
 #include "textio/text_storage.h"
 
 namespace quilmar {

@@ -1,7 +1,8 @@
-// The console: byte writes to standard output and whether the user sits at
-// an interactive terminal.
-#ifndef QUILMAR_TEXTIO_POSIX_CONSOLE_H_
-#define QUILMAR_TEXTIO_POSIX_CONSOLE_H_
+// The console as the endings and the usage text use it: byte writes to
+// standard output, which a test may capture, and whether the user sits at
+// an interactive console.
+#ifndef QUILMAR_TEXTIO_CONSOLE_H_
+#define QUILMAR_TEXTIO_CONSOLE_H_
 
 #include <string>
 #include <string_view>
@@ -17,13 +18,13 @@ void writeConsole(std::string_view bytes);
 /// null, so that a whole run can be checked inside one process.
 void captureConsole(std::string* sink);
 
-/// Reads, once, whether standard input and standard output are terminals.
+/// Reads, once, whether standard input and standard output are consoles.
 void noteConsoleFlags();
 
-/// Whether both standard input and standard output were terminals when
+/// Whether both standard input and standard output were consoles when
 /// noteConsoleFlags ran. Never true while the console is captured.
 bool consoleIsInteractive();
 
 }  // namespace quilmar
 
-#endif  // QUILMAR_TEXTIO_POSIX_CONSOLE_H_
+#endif  // QUILMAR_TEXTIO_CONSOLE_H_

@@ -1,9 +1,11 @@
-#include "textio/posix_keyboard.h"
-
+// The key wait on POSIX: the terminal on standard input put in raw mode by
+// tcsetattr(3) for one read(2).
 #include <errno.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+
+#include "platform/native_console.h"
 
 namespace quilmar {
 

@@ -1,38 +1,21 @@
-// The file services: opening a file by a name found regardless of case,
-// block reads and writes, and closing, with every operating-system failure
-// turned into the error number the user is shown.
-#ifndef QUILMAR_TEXTIO_POSIX_FILE_H_
-#define QUILMAR_TEXTIO_POSIX_FILE_H_
+// The file services: opening a file by the name the user typed, block reads
+// and writes, and closing, with every failure the system reports turned
+// into the error number the user is shown. Every open file is listed among
+// the open files, which the endings close.
+#ifndef QUILMAR_TEXTIO_FILE_SERVICES_H_
+#define QUILMAR_TEXTIO_FILE_SERVICES_H_
 
 #include <cstddef>
-#include <string>
 #include <string_view>
+
+#include "platform/native_files.h"
 
 namespace quilmar {
 
-/// Raises 64, "Bad file name", when `name` cannot be a file name: it holds a
-/// wildcard (* ?), a double quote, one of + , ; < = > [ ] |, a colon other
-/// than right after a leading drive letter.
-void checkFileName(std::string_view name);
-
-/// What resolving a name against the file system found.
-struct ResolvedPath {
-  enum Status { kFound, kMissingFile, kMissingDirectory };
-  Status status;
-  /// The path to hand to the system: every component that exists in the
-  /// spelling found on disk; for kMissingFile the last component as typed.
-  std::string path;
-};
-
-/// Finds `typed` in the file system regardless of case. For each component
-/// the spelling typed is taken when it exists, else the first entry in byte
-/// order that matches it when a-z and A-Z are taken as equal.
-ResolvedPath resolvePathIgnoringCase(std::string_view typed);
-
 /// An input file open for sequential block reads.
 struct InputFile {
-  int fd = -1;
-  bool isOpen() const { return fd >= 0; }
+  NativeFile handle = kNoNativeFile;
+  bool isOpen() const { return handle != kNoNativeFile; }
 };
 
 /// Opens the existing file the user typed as `typedName` for reading and
@@ -51,11 +34,11 @@ void closeInputFile(InputFile& file);
 /// block at a time and at closing.
 struct OutputFile {
   static constexpr size_t kBlockBytes = 512;
-  int fd = -1;
+  NativeFile handle = kNoNativeFile;
   bool isCharacterDevice = false;
   size_t pendingBytes = 0;
   unsigned char pending[kBlockBytes];
-  bool isOpen() const { return fd >= 0; }
+  bool isOpen() const { return handle != kNoNativeFile; }
 };
 
 /// Creates the file the user typed as `typedName`, or opens the existing
@@ -73,7 +56,10 @@ void writeOutput(OutputFile& file, std::string_view bytes);
 /// Nothing when the file is not open.
 void closeOutputFile(OutputFile& file);
 
-/// The files open now, for closeAllFiles. At most one of each kind is open.
+/// The files open now, for closeAllFiles: the open calls list a file, the
+/// close calls and a release at a failure take it off again. At most one of
+/// each kind is open; each lives with the run that opened it, so that it is
+/// still there for the ending after a failure has unwound its user.
 struct OpenFiles {
   InputFile* input = nullptr;
   OutputFile* output = nullptr;
@@ -82,4 +68,4 @@ OpenFiles& openFiles();
 
 }  // namespace quilmar
 
-#endif  // QUILMAR_TEXTIO_POSIX_FILE_H_
+#endif  // QUILMAR_TEXTIO_FILE_SERVICES_H_

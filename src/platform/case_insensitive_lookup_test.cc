@@ -1,0 +1,1 @@
+#include "platform/case_insensitive_lookup.h"

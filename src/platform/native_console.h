@@ -1,0 +1,29 @@
+// The seam to the operating system's console: byte writes to standard
+// output, whether standard input and output are an interactive console, and
+// the wait for one key.
+#ifndef QUILMAR_PLATFORM_NATIVE_CONSOLE_H_
+#define QUILMAR_PLATFORM_NATIVE_CONSOLE_H_
+
+#include <string_view>
+
+namespace quilmar {
+
+/// Writes `bytes` to standard output as they are. What it refuses (a closed
+/// pipe, a full disk) is lost: there is nowhere left to tell the user.
+void writeStandardOutput(std::string_view bytes);
+
+/// Whether standard input is an interactive console: a redirected stream, a
+/// file, a pipe or another device is not.
+bool standardInputIsConsole();
+
+/// Whether standard output is an interactive console.
+bool standardOutputIsConsole();
+
+/// Waits briefly, discards every key typed ahead, then waits for one key
+/// press and reads it without echo; the interrupt key counts as a key. The
+/// console's settings are as they were when it returns.
+void waitForKey();
+
+}  // namespace quilmar
+
+#endif  // QUILMAR_PLATFORM_NATIVE_CONSOLE_H_

@@ -1,0 +1,74 @@
+// The seam to the operating system's files: open, read, write and close on
+// the system's own handles, each failure told as one of a few kinds. The
+// platform's files (posix_files.cc, ...) define these with its calls and a
+// table from its failure codes to the kinds; what a kind means to the user,
+// its error number, is decided by the file services above.
+#ifndef QUILMAR_PLATFORM_NATIVE_FILES_H_
+#define QUILMAR_PLATFORM_NATIVE_FILES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quilmar {
+
+/// A file the system has open for the program: its descriptor or handle.
+using NativeFile = intptr_t;
+inline constexpr NativeFile kNoNativeFile = -1;
+
+/// Why the system refused an operation on a file.
+enum class FileFailure {
+  kNone,
+  kNotFound,        // no file of that name
+  kPathNotFound,    // a directory on the way is missing, or is no directory
+  kBadName,         // a name the file system cannot take (too long, say)
+  kAccessDenied,    // refused: permissions, a directory, a device that cannot be used
+  kInUse,           // shared or locked by another program, or busy
+  kWriteProtected,  // a medium that may not be written
+  kNoRoom,          // the medium, its directory or the user's quota is full
+  kTooLarge,        // the file may grow no further
+  kTooManyOpen,     // no further file can be opened
+  kOther,
+};
+
+/// Where a name typed by the user leads.
+struct FoundPath {
+  enum Status { kFound, kMissingFile, kMissingDirectory };
+  Status status;
+  /// The path to hand to openForReading or openForWriting; for kMissingFile
+  /// the missing file's path, for kMissingDirectory the missing directory's.
+  std::string path;
+};
+
+/// Finds the file the user typed as `typed` the way the platform's users
+/// expect: regardless of case, where the file system itself matches names
+/// by their exact bytes.
+FoundPath findFile(std::string_view typed);
+
+/// Opens the existing file at `path` for reading, never waiting for a peer
+/// (a named pipe with no writer does not hold the program up).
+FileFailure openForReading(const std::string& path, NativeFile& file);
+
+/// Opens the file at `path` for writing, creating it or discarding its
+/// contents, never waiting for a peer.
+FileFailure openForWriting(const std::string& path, NativeFile& file);
+
+/// Whether `file` is a character device (a terminal, the null device, ...)
+/// rather than a disk file.
+bool isCharacterDevice(NativeFile file);
+
+/// Reads at most `capacity` bytes into `buffer`; `got` is 0 at the end of
+/// the file.
+FileFailure readFile(NativeFile file, unsigned char* buffer, size_t capacity, size_t& got);
+
+/// Writes all `size` bytes, or fails; `taken` is how many the file took. A
+/// medium that takes nothing more is kNoRoom.
+FileFailure writeFile(NativeFile file, const unsigned char* bytes, size_t size, size_t& taken);
+
+/// Closes `file`; the handle is gone afterwards whatever the outcome.
+FileFailure closeFile(NativeFile file);
+
+}  // namespace quilmar
+
+#endif  // QUILMAR_PLATFORM_NATIVE_FILES_H_

@@ -1,0 +1,22 @@
+// The console seam on POSIX: write(2) and isatty(3) on descriptors 0 and 1.
+#include <errno.h>
+#include <unistd.h>
+
+#include "platform/native_console.h"
+
+namespace quilmar {
+
+void writeStandardOutput(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+bool standardInputIsConsole() { return ::isatty(STDIN_FILENO) == 1; }
+
+bool standardOutputIsConsole() { return ::isatty(STDOUT_FILENO) == 1; }
+
+}  // namespace quilmar

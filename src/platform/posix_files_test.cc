@@ -1,0 +1,1 @@
+#include "platform/native_files.h"

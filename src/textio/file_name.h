@@ -1,0 +1,16 @@
+// The rules a file name must keep before any file is looked for.
+#ifndef QUILMAR_TEXTIO_FILE_NAME_H_
+#define QUILMAR_TEXTIO_FILE_NAME_H_
+
+#include <string_view>
+
+namespace quilmar {
+
+/// Raises 64, "Bad file name", when `name` cannot be a file name: it holds a
+/// wildcard (* ?), a double quote, one of + , ; < = > [ ] |, a colon other
+/// than right after a leading drive letter.
+void checkFileName(std::string_view name);
+
+}  // namespace quilmar
+
+#endif  // QUILMAR_TEXTIO_FILE_NAME_H_

@@ -1,0 +1,172 @@
+#include "textio/file_services.h"
+
+#include <cstring>
+
+#include "textio/file_name.h"
+#include "textio/run_time_error.h"
+#include "textio/text_storage.h"
+
+namespace quilmar {
+
+namespace {
+
+// The error numbers of the system's failures, one table per operation, so
+// that each number's cases can be read off in one place.
+ErrorNumber openForReadingError(FileFailure failure) {
+  switch (failure) {
+    case FileFailure::kBadName:
+      return kBadFileName;
+    case FileFailure::kPathNotFound:
+      return kPathNotFound;
+    case FileFailure::kAccessDenied:
+      return kPathFileAccessError;
+    case FileFailure::kInUse:
+      return kPermissionDenied;
+    default:
+      return kFileNotFound;
+  }
+}
+
+ErrorNumber createError(FileFailure failure) {
+  switch (failure) {
+    case FileFailure::kBadName:
+      return kBadFileName;
+    case FileFailure::kPathNotFound:
+      return kPathNotFound;
+    case FileFailure::kNotFound:
+      return kFileNotFound;
+    case FileFailure::kInUse:
+    case FileFailure::kWriteProtected:
+      return kPermissionDenied;
+    case FileFailure::kNoRoom:
+    case FileFailure::kTooManyOpen:
+      return kTooManyFiles;
+    default:
+      return kPathFileAccessError;
+  }
+}
+
+ErrorNumber transferError(FileFailure failure) {
+  return failure == FileFailure::kInUse ? kPermissionDenied : kPathFileAccessError;
+}
+
+bool isMediumFull(FileFailure failure) {
+  return failure == FileFailure::kNoRoom || failure == FileFailure::kTooLarge;
+}
+
+void releaseInput(InputFile& file) {
+  closeFile(file.handle);
+  file.handle = kNoNativeFile;
+  releaseFileBuffer();
+  if (openFiles().input == &file) openFiles().input = nullptr;
+}
+
+void releaseOutput(OutputFile& file) {
+  closeFile(file.handle);
+  file.handle = kNoNativeFile;
+  file.pendingBytes = 0;
+  releaseFileBuffer();
+  if (openFiles().output == &file) openFiles().output = nullptr;
+}
+
+// Writes the pending block. A medium that takes less than it is given
+// releases the file at once, keeping what it took; any other failure leaves
+// the file open with the untaken bytes still pending, unless `closing` says
+// there will be no later attempt.
+void writePending(OutputFile& file, bool closing) {
+  size_t taken = 0;
+  const FileFailure failure = writeFile(file.handle, file.pending, file.pendingBytes, taken);
+  if (failure == FileFailure::kNone) {
+    file.pendingBytes = 0;
+    return;
+  }
+  const bool device = file.isCharacterDevice;
+  if (isMediumFull(failure)) {
+    releaseOutput(file);
+    raiseRunTimeError(device ? kDeviceIoError : kDiskFull);
+  }
+  if (closing) {
+    releaseOutput(file);
+  } else {
+    std::memmove(file.pending, file.pending + taken, file.pendingBytes - taken);
+    file.pendingBytes -= taken;
+  }
+  raiseRunTimeError(device ? kDeviceIoError : transferError(failure));
+}
+
+}  // namespace
+
+void openInputFile(InputFile& file, std::string_view typedName) {
+  checkFileName(typedName);
+  const FoundPath found = findFile(typedName);
+  if (found.status == FoundPath::kMissingDirectory) raiseRunTimeError(kPathNotFound);
+  if (found.status == FoundPath::kMissingFile) raiseRunTimeError(kFileNotFound);
+  chargeFileBuffer();
+  const FileFailure failure = openForReading(found.path, file.handle);
+  if (failure != FileFailure::kNone) {
+    releaseFileBuffer();
+    raiseRunTimeError(openForReadingError(failure));
+  }
+  openFiles().input = &file;
+}
+
+size_t readInputBlock(InputFile& file, unsigned char* buffer, size_t capacity) {
+  size_t got = 0;
+  const FileFailure failure = readFile(file.handle, buffer, capacity, got);
+  if (failure == FileFailure::kNone) return got;
+  // A directory named as the tracking file opens but cannot be read: it
+  // fails here like any other refused read.
+  releaseInput(file);
+  raiseRunTimeError(transferError(failure));
+}
+
+void closeInputFile(InputFile& file) {
+  if (file.isOpen()) releaseInput(file);
+}
+
+void createOutputFile(OutputFile& file, std::string_view typedName) {
+  checkFileName(typedName);
+  const FoundPath found = findFile(typedName);
+  if (found.status == FoundPath::kMissingDirectory) raiseRunTimeError(kPathNotFound);
+  chargeFileBuffer();
+  const FileFailure failure = openForWriting(found.path, file.handle);
+  if (failure != FileFailure::kNone) {
+    releaseFileBuffer();
+    raiseRunTimeError(createError(failure));
+  }
+  file.isCharacterDevice = isCharacterDevice(file.handle);
+  file.pendingBytes = 0;
+  openFiles().output = &file;
+}
+
+void writeOutput(OutputFile& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const size_t room = OutputFile::kBlockBytes - file.pendingBytes;
+    const size_t part = bytes.size() < room ? bytes.size() : room;
+    std::memcpy(file.pending + file.pendingBytes, bytes.data(), part);
+    file.pendingBytes += part;
+    bytes.remove_prefix(part);
+    if (file.pendingBytes == OutputFile::kBlockBytes) writePending(file, /*closing=*/false);
+  }
+}
+
+void closeOutputFile(OutputFile& file) {
+  if (!file.isOpen()) return;
+  writePending(file, /*closing=*/true);
+  const bool device = file.isCharacterDevice;
+  const FileFailure failure = closeFile(file.handle);
+  file.handle = kNoNativeFile;
+  releaseFileBuffer();
+  if (openFiles().output == &file) openFiles().output = nullptr;
+  if (failure != FileFailure::kNone) {
+    if (device) raiseRunTimeError(kDeviceIoError);
+    raiseRunTimeError(isMediumFull(failure) ? kDiskFull : kPathFileAccessError);
+  }
+}
+
+OpenFiles& openFiles() {
+  static OpenFiles files;
+  return files;
+}
+
+}  // namespace quilmar
