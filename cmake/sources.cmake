@@ -50,6 +50,9 @@ set(QUILMAR_SOURCES
   ${QUILMAR_DRIVER_SOURCES} ${QUILMAR_REPORT_SOURCES} ${QUILMAR_TEXTIO_SOURCES}
   ${QUILMAR_PLATFORM_SOURCES_${QUILMAR_PLATFORM}})
 
+# The helpers every test shares.
+set(QUILMAR_TEST_SUPPORT_SOURCES ${QUILMAR_ROOT}/src/textio/test_support.cc)
+
 # The units' tests, each beside the unit it tests.
 set(QUILMAR_UNIT_TESTS
   ${QUILMAR_ROOT}/src/command_line_test.cc

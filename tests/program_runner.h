@@ -7,6 +7,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "textio/test_support.h"
+
 namespace quilmar::testing {
 
 /// How to start the program.
@@ -51,19 +53,7 @@ std::string maskPlaces(std::string console);
 std::string errorReport(const std::string& message);
 
 /// A fresh directory, removed with everything in it when it goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  /// path() + "/" + name.
-  std::string file(const std::string& name) const;
-
- private:
-  std::string path_;
-};
+using test_support::TempDir;
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);

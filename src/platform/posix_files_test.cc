@@ -1,1 +1,96 @@
+// The file seam on this system, against real files and devices: every
+// failure kind that can be brought about for any user, and the transfers.
 #include "platform/native_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "platform/native_directory.h"
+#include "textio/test_support.h"
+
+namespace quilmar {
+namespace {
+
+using test_support::TempDir;
+
+TEST(PosixFiles, OpenFailuresAreToldByKind) {
+  TempDir dir;
+  const std::string file = dir.write("file", "x");
+  std::filesystem::create_directory(dir.file("dir"));
+  struct Case {
+    std::string path;
+    bool forWriting;
+    FileFailure failure;
+  };
+  const Case cases[] = {
+      {dir.file("missing"), false, FileFailure::kNotFound},
+      {dir.file("none/file"), true, FileFailure::kNotFound},
+      {file + "/inside", false, FileFailure::kPathNotFound},
+      {dir.file(std::string(300, 'n')), false, FileFailure::kBadName},
+      {dir.file("dir"), true, FileFailure::kAccessDenied},
+      {file, false, FileFailure::kNone},
+      {dir.file("new"), true, FileFailure::kNone},
+  };
+  for (const Case& c : cases) {
+    NativeFile opened = kNoNativeFile;
+    const FileFailure failure =
+        c.forWriting ? openForWriting(c.path, opened) : openForReading(c.path, opened);
+    EXPECT_EQ(failure, c.failure) << c.path;
+    EXPECT_EQ(opened != kNoNativeFile, c.failure == FileFailure::kNone) << c.path;
+    if (opened != kNoNativeFile) {
+      EXPECT_EQ(closeFile(opened), FileFailure::kNone);
+    }
+  }
+}
+
+TEST(PosixFiles, WritesReadsAndTellsAFullMediumAndAFailedRead) {
+  TempDir dir;
+  NativeFile out = kNoNativeFile;
+  ASSERT_EQ(openForWriting(dir.file("f"), out), FileFailure::kNone);
+  EXPECT_FALSE(isCharacterDevice(out));
+  const unsigned char bytes[] = {'a', '\r', '\n', 0, 26};
+  size_t taken = 0;
+  EXPECT_EQ(writeFile(out, bytes, sizeof bytes, taken), FileFailure::kNone);
+  EXPECT_EQ(taken, sizeof bytes);
+  EXPECT_EQ(closeFile(out), FileFailure::kNone);
+
+  NativeFile in = kNoNativeFile;
+  ASSERT_EQ(openForReading(dir.file("f"), in), FileFailure::kNone);
+  unsigned char buffer[16];
+  size_t got = 0;
+  EXPECT_EQ(readFile(in, buffer, sizeof buffer, got), FileFailure::kNone);
+  EXPECT_EQ(std::string(buffer, buffer + got), std::string(bytes, bytes + sizeof bytes));
+  EXPECT_EQ(readFile(in, buffer, sizeof buffer, got), FileFailure::kNone);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(closeFile(in), FileFailure::kNone);
+
+  // A directory opens for reading but refuses the read.
+  ASSERT_EQ(openForReading(dir.path(), in), FileFailure::kNone);
+  EXPECT_EQ(readFile(in, buffer, sizeof buffer, got), FileFailure::kAccessDenied);
+  EXPECT_EQ(closeFile(in), FileFailure::kNone);
+
+  NativeFile full = kNoNativeFile;
+  ASSERT_EQ(openForWriting("/dev/full", full), FileFailure::kNone);
+  EXPECT_TRUE(isCharacterDevice(full));
+  EXPECT_EQ(writeFile(full, bytes, sizeof bytes, taken), FileFailure::kNoRoom);
+  EXPECT_EQ(taken, 0u);
+  EXPECT_EQ(closeFile(full), FileFailure::kNone);
+}
+
+TEST(PosixDirectory, ProbesAndListsEntries) {
+  TempDir dir;
+  const std::string file = dir.write("Entry", "");
+  EXPECT_EQ(probeEntry(file), EntryState::kExists);
+  EXPECT_EQ(probeEntry(dir.file("entry")), EntryState::kMissing);
+  EXPECT_EQ(probeEntry(file + "/below"), EntryState::kUnknown);
+  std::vector<std::string> names = listDirectory(dir.path());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "Entry"}));
+  EXPECT_TRUE(listDirectory(file).empty());
+}
+
+}  // namespace
+}  // namespace quilmar

@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "textio/run_time_error.h"
 #include "textio/test_support.h"
@@ -22,26 +19,17 @@ class TrackingReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resetTextStorage();
-    char pattern[] = "/tmp/quilmar-tracking-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
   }
 
   void TearDown() override {
     closeTrackingFile(reader_);
-    std::remove(path().c_str());
-    ::rmdir(dir_.c_str());
     resetTextStorage();
   }
 
-  std::string path() const { return dir_ + "/TRACK.TXT"; }
+  std::string path() const { return dir_.file("TRACK.TXT"); }
 
   void open(std::string_view bytes) {
-    std::FILE* out = std::fopen(path().c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
-    openTrackingFile(reader_, path());
+    openTrackingFile(reader_, dir_.write("TRACK.TXT", bytes));
   }
 
   // A record's texts are valid only until the next read: what a test
@@ -76,7 +64,7 @@ class TrackingReaderTest : public ::testing::Test {
   FieldReader reader_;
   TrackingRecord record_;
   std::vector<ReadRecord> records_;
-  std::string dir_;
+  test_support::TempDir dir_;
 };
 
 constexpr std::string_view kTwoRecords =

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <bit>
 #include <cstdio>
 #include <dirent.h>
@@ -39,26 +37,11 @@ struct Reading {
 
 class FastPathTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quilmar-fast-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
+  void TearDown() override { resetTextStorage(); }
 
-  void TearDown() override {
-    std::remove(path().c_str());
-    ::rmdir(dir_.c_str());
-    resetTextStorage();
-  }
+  std::string path() const { return dir_.file("TRACK.TRK"); }
 
-  std::string path() const { return dir_ + "/TRACK.TRK"; }
-
-  void write(std::string_view bytes) {
-    std::FILE* out = std::fopen(path().c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
-  }
+  void write(std::string_view bytes) { dir_.write("TRACK.TRK", bytes); }
 
   // Reads the file as the tracking reader does: the first record's minutes
   // as a whole number, then records of four texts and single-precision
@@ -149,7 +132,7 @@ class FastPathTest : public ::testing::Test {
     }
   }
 
-  std::string dir_;
+  test_support::TempDir dir_;
   long plainLines_ = 0;
 };
 

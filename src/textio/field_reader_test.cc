@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "textio/file_services.h"
 #include "textio/run_time_error.h"
@@ -23,30 +20,19 @@ using test_support::visible;
 
 class FieldReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    resetTextStorage();
-    char pattern[] = "/tmp/quilmar-fields-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
+  void SetUp() override { resetTextStorage(); }
 
   void TearDown() override {
     closeInput(reader_);
-    for (const std::string& file : files_) std::remove(file.c_str());
-    ::rmdir(dir_.c_str());
     resetTextStorage();
   }
 
   // Writes `bytes` to a fresh file and opens it.
   void open(std::string_view bytes) {
     closeInput(reader_);
-    const std::string path = dir_ + "/F" + std::to_string(files_.size()) + ".TXT";
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
-    files_.push_back(path);
-    openInput(reader_, path);
+    std::string name = "F";
+    name.append(std::to_string(++files_)).append(".TXT");
+    openInput(reader_, dir_.write(name, bytes));
   }
 
   // A string field read into a text that goes away right after.
@@ -66,16 +52,20 @@ class FieldReaderTest : public ::testing::Test {
     for (char read : reads) {
       try {
         switch (read) {
-          case 'S':
-            shown += "[" + visible(readText()) + "]";
+          case 'S': {
+            const std::string text = visible(readText());
+            shown.append("[").append(text).append("]");
             break;
-          case 'L':
-            shown += "<" + std::to_string(readLong(reader_)) + ">";
+          }
+          case 'L': {
+            const std::string number = std::to_string(readLong(reader_));
+            shown.append("<").append(number).append(">");
             break;
+          }
           case 'F': {
             char number[32];
             std::snprintf(number, sizeof number, "%.9g", readSingle(reader_));
-            shown += "<" + std::string(number) + ">";
+            shown.append("<").append(number).append(">");
             break;
           }
           case 'E':
@@ -95,8 +85,8 @@ class FieldReaderTest : public ::testing::Test {
   }
 
   FieldReader reader_;
-  std::string dir_;
-  std::vector<std::string> files_;
+  test_support::TempDir dir_;
+  int files_ = 0;
 };
 
 struct FieldCase {
@@ -220,7 +210,7 @@ TEST_F(FieldReaderTest, AClosedReaderHasNoData) {
 TEST_F(FieldReaderTest, OpenFailuresComeFromTheFileServices) {
   uint16_t number = 0;
   try {
-    openInput(reader_, dir_ + "/MISSING.TXT");
+    openInput(reader_, dir_.file("MISSING.TXT"));
   } catch (const RunTimeError& error) {
     number = error.number;
   }
@@ -230,7 +220,7 @@ TEST_F(FieldReaderTest, OpenFailuresComeFromTheFileServices) {
 
 TEST_F(FieldReaderTest, AFailedReadReleasesTheFile) {
   // A directory opens for reading but refuses the read itself.
-  openInput(reader_, dir_);
+  openInput(reader_, dir_.path());
   EXPECT_EQ(run("S"), "#75");
   EXPECT_FALSE(reader_.file.isOpen());
   EXPECT_EQ(openFiles().input, nullptr);

@@ -1,4 +1,4 @@
-// Helpers that the units' tests share.
+// Helpers that the tests share, the units' and the whole program's.
 #ifndef QUILMAR_TEXTIO_TEST_SUPPORT_H_
 #define QUILMAR_TEXTIO_TEST_SUPPORT_H_
 
@@ -45,6 +45,27 @@ inline std::string visible(std::string_view text) {
   }
   return shown;
 }
+
+/// A fresh directory under the system's temporary directory, open to every
+/// user (so that a run as another user can work in it), removed with
+/// everything in it when it goes, write permission that a test took away
+/// given back first.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  /// path() + "/" + name.
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  /// Writes `bytes` to file `name` here and returns its path.
+  std::string write(const std::string& name, std::string_view bytes) const;
+
+ private:
+  std::string path_;
+};
 
 }  // namespace quilmar::test_support
 
