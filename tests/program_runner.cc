@@ -45,18 +45,45 @@ void drainPipes(int outFd, int errFd, std::string& out, std::string& err) {
   }
 }
 
+// This process's environment with `changes` made: "NAME=value" sets, "NAME"
+// removes.
+std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+  for (const std::string& change : changes) {
+    const std::string name = change.substr(0, change.find('='));
+    std::erase_if(environment, [&name](const std::string& entry) {
+      return entry.compare(0, name.size() + 1, name + "=") == 0;
+    });
+    if (change.size() > name.size()) environment.push_back(change);
+  }
+  return environment;
+}
+
 }  // namespace
 
 RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions& options) {
   int outPipe[2], errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe");
+  std::vector<std::string> environment = environmentWith(options.environment);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
-    ::dup2(outPipe[1], STDOUT_FILENO);
+    if (options.standardOutput.empty()) {
+      ::dup2(outPipe[1], STDOUT_FILENO);
+    } else {
+      const int output = ::open(options.standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (output < 0) ::_exit(124);
+      ::dup2(output, STDOUT_FILENO);
+    }
     ::dup2(errPipe[1], STDERR_FILENO);
-    const int devNull = ::open("/dev/null", O_RDONLY);
-    ::dup2(devNull, STDIN_FILENO);
+    const int input = ::open(options.standardInput.c_str(), O_RDONLY);
+    if (input < 0) ::_exit(124);
+    ::dup2(input, STDIN_FILENO);
+
     ::close(outPipe[0]), ::close(outPipe[1]), ::close(errPipe[0]), ::close(errPipe[1]);
     if (::chdir(options.workDir.c_str()) != 0) ::_exit(126);
     if (options.fileSizeLimit >= 0) {
@@ -75,12 +102,12 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
       if (::setgid(unprivilegedGid()) != 0 || ::setuid(unprivilegedUid()) != 0) ::_exit(125);
     }
     std::vector<char*> argv;
-    std::string program = QUILMAR_BINARY;
+    std::string program = options.program.empty() ? QUILMAR_BINARY : options.program;
     argv.push_back(program.data());
     std::vector<std::string> copies = arguments;
     for (std::string& argument : copies) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
+    ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(outPipe[1]);

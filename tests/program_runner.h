@@ -27,6 +27,15 @@ struct RunOptions {
   /// that a program waiting for good fails its test instead of hanging it;
   /// 0 for no limit.
   unsigned timeLimitSeconds = 0;
+  /// The program to run; empty for quilmar.
+  std::string program = {};
+  /// The file standard input reads.
+  std::string standardInput = "/dev/null";
+  /// A file for standard output instead of the pipe `console` reads (for
+  /// instance /dev/full); empty for the pipe.
+  std::string standardOutput = {};
+  /// Changes to the environment: "NAME=value" sets, "NAME" removes.
+  std::vector<std::string> environment = {};
 };
 
 /// What a run gave: its exit status and every byte of standard output.
@@ -41,7 +50,7 @@ struct RunResult {
   long peakResidentKilobytes = -1;
 };
 
-/// Runs quilmar with `arguments` (standard input /dev/null).
+/// Runs quilmar, or options.program, with `arguments`.
 RunResult runQuilmar(const std::vector<std::string>& arguments,
                      const RunOptions& options = {});
 

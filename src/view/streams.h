@@ -1,0 +1,49 @@
+// The byte streams quilmar-view reads and writes: a report file or
+// standard input, standard output and standard error. Each platform
+// supplies them (posix_streams.cc).
+#ifndef QUILMAR_VIEW_STREAMS_H_
+#define QUILMAR_VIEW_STREAMS_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quilmar::view {
+
+/// An open input: a file or standard input.
+struct InputStream {
+  int handle = -1;
+  bool ownsHandle = false;
+};
+
+/// Sets the standard streams to pass bytes unchanged (no line-end
+/// translation), before anything is read or written.
+void prepareStandardStreams();
+
+/// Opens the file `path` for reading into `input`; on failure returns false
+/// with the reason, as the system words it, in `reason`.
+bool openInput(const std::string& path, InputStream& input, std::string& reason);
+
+/// Standard input.
+InputStream standardInput();
+
+/// Closes an input opened by openInput.
+void closeInput(InputStream& input);
+
+/// Reads what is there, up to `size` bytes, into `buffer`: the number of
+/// bytes, 0 at the end, or -1 with the reason in `reason`.
+long long readSome(InputStream& input, char* buffer, std::size_t size, std::string& reason);
+
+/// Writes all of `bytes` to standard output; on failure returns false with
+/// the reason in `reason`.
+bool writeStandardOutput(std::string_view bytes, std::string& reason);
+
+/// Writes `bytes` to standard error as far as it takes them.
+void writeStandardError(std::string_view bytes);
+
+/// Whether standard output is a terminal.
+bool standardOutputIsTerminal();
+
+}  // namespace quilmar::view
+
+#endif  // QUILMAR_VIEW_STREAMS_H_

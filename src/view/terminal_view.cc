@@ -1,0 +1,81 @@
+#include "view/terminal_view.h"
+
+#include "view/palette.h"
+
+namespace quilmar::view {
+
+namespace {
+
+// Plain bytes without line ends, in the wanted colour.
+void putText(TerminalView& view, std::string_view text, std::string& out) {
+  if (text.empty()) return;
+  if (view.colour && view.wanted && view.wanted != view.shown) {
+    out += terminalEscape(*view.wanted);
+    view.shown = view.wanted;
+  }
+  out.append(text);
+}
+
+void endLine(TerminalView& view, std::string& out) {
+  if (view.shown) {
+    out.append(kTerminalReset);
+    view.shown.reset();
+  }
+  out += '\n';
+}
+
+}  // namespace
+
+std::string terminalEscape(ColourCode code) {
+  std::string escape = "\x1b[0;";
+  escape.append(kPalette[code.foreground].foregroundSgr);
+  escape += ';';
+  escape.append(kPalette[code.background].backgroundSgr);
+  escape += 'm';
+  return escape;
+}
+
+void renderTerminalPiece(TerminalView& view, const ReportPiece& piece, std::string& out) {
+  if (piece.code) {
+    view.wanted = piece.code;
+    return;
+  }
+  const std::string_view text = piece.text;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (view.heldCarriageReturn) {
+      view.heldCarriageReturn = false;
+      if (text[i] == '\n') {
+        endLine(view, out);
+        ++i;
+        continue;
+      }
+      putText(view, "\r", out);
+    }
+    if (text[i] == '\r') {
+      view.heldCarriageReturn = true;
+      ++i;
+    } else if (text[i] == '\n') {
+      endLine(view, out);
+      ++i;
+    } else {
+      std::size_t stop = text.find_first_of("\r\n", i);
+      if (stop == std::string_view::npos) stop = text.size();
+      putText(view, text.substr(i, stop - i), out);
+      i = stop;
+    }
+  }
+}
+
+void finishTerminalView(TerminalView& view, std::string& out) {
+  if (view.heldCarriageReturn) {
+    view.heldCarriageReturn = false;
+    putText(view, "\r", out);
+  }
+  if (view.shown) {
+    out.append(kTerminalReset);
+    view.shown.reset();
+  }
+}
+
+}  // namespace quilmar::view

@@ -1,0 +1,86 @@
+// quilmar-view [--html] [--color=WHEN] [report-file]: a report in its
+// colours, on a terminal or as a web page.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "companion_options.h"
+#include "view/report_view.h"
+#include "view/streams.h"
+#include "view/view_command_line.h"
+
+namespace {
+
+using namespace quilmar;
+using namespace quilmar::view;
+
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+int failOutput(const std::string& reason) {
+  writeStandardError(fileFailureText(kViewProgram, "standard output", reason));
+  return kCompanionFailure;
+}
+
+int writeText(std::string_view text) {
+  std::string reason;
+  return writeStandardOutput(text, reason) ? kCompanionSuccess : failOutput(reason);
+}
+
+int showReport(const ViewRequest& request) {
+  const bool fromStandardInput = request.file == "-";
+  const std::string inputName = fromStandardInput ? "standard input" : request.file;
+  std::string reason;
+  InputStream input = standardInput();
+  if (!fromStandardInput && !openInput(request.file, input, reason)) {
+    writeStandardError(fileFailureText(kViewProgram, inputName, reason));
+    return kCompanionFailure;
+  }
+  const bool colour = useColour(request.colour, standardOutputIsTerminal(), std::getenv("NO_COLOR"));
+  ReportView view = makeReportView(request.html, colour);
+  std::vector<char> block(kBlockSize);
+  std::string out;
+  startReportView(view, out);
+  int status = kCompanionSuccess;
+  for (;;) {
+    const long long got = readSome(input, block.data(), block.size(), reason);
+    if (got < 0) {
+      writeStandardError(fileFailureText(kViewProgram, inputName, reason));
+      status = kCompanionFailure;
+      // Give the terminal its own colours back; a page stays visibly cut.
+      if (!request.html) {
+        finishReportView(view, out);
+        writeStandardOutput(out, reason);
+      }
+      break;
+    }
+    if (got == 0) {
+      finishReportView(view, out);
+    } else {
+      viewBlock(view, {block.data(), static_cast<std::size_t>(got)}, out);
+    }
+    if (!writeStandardOutput(out, reason)) {
+      status = failOutput(reason);
+      break;
+    }
+    out.clear();
+    if (got == 0) break;
+  }
+  closeInput(input);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  prepareStandardStreams();
+  const ViewRequest request = parseViewCommandLine(splitCompanionArguments(argc, argv));
+  switch (request.action) {
+    case ViewRequest::Action::help: return writeText(viewHelpText());
+    case ViewRequest::Action::version: return writeText(versionText(kViewProgram, QUILMAR_VERSION));
+    case ViewRequest::Action::usageError:
+      writeStandardError(usageErrorText(kViewProgram, request.problem));
+      return kCompanionUsageError;
+    case ViewRequest::Action::view: break;
+  }
+  return showReport(request);
+}
