@@ -272,7 +272,9 @@ TEST(ViewProgram, LongReportsStreamInConstantMemory) {
     writeFile(example.dir.file("chunk.txt"), chunk);
     return example.dir.file("chunk.txt");
   }()});
-  for (const bool html : {false, true}) {
+  // The page first: the peaks count the pages this process holds when it
+  // starts a run, and the terminal's form is kept here to be compared.
+  for (const bool html : {true, false}) {
     const std::vector<std::string> arguments =
         html ? std::vector<std::string>{"--html", "-"} : std::vector<std::string>{"--color=always", "-"};
     const RunResult small = runView(arguments, {.standardInput = example.path});
