@@ -72,13 +72,12 @@ std::string htmlPageStart() {
   return page;
 }
 
-std::string htmlSpanStart(ColourCode code) {
-  std::string tag = "<span class=\"f";
-  tag += kHexDigits[code.foreground];
-  tag += " b";
-  tag += kHexDigits[code.background];
-  tag += "\">";
-  return tag;
+void appendHtmlSpanStart(ColourCode code, std::string& out) {
+  out.append("<span class=\"f");
+  out += kHexDigits[code.foreground];
+  out.append(" b");
+  out += kHexDigits[code.background];
+  out.append("\">");
 }
 
 void renderHtmlPiece(HtmlView& view, const ReportPiece& piece, std::string& out) {
@@ -92,7 +91,7 @@ void renderHtmlPiece(HtmlView& view, const ReportPiece& piece, std::string& out)
     if (pairedLineFeed) continue;
     if (view.wanted != view.shown) {
       if (view.shown) out += "</span>";
-      out += htmlSpanStart(*view.wanted);
+      appendHtmlSpanStart(*view.wanted, out);
       view.shown = view.wanted;
     }
     appendByte(view, static_cast<unsigned char>(c), out);

@@ -16,8 +16,9 @@ namespace quilmar::view {
 /// X its hexadecimal digit) and the opening of the <pre>.
 std::string htmlPageStart();
 
-/// The opening tag of the span for `code`: <span class="fX bY">.
-std::string htmlSpanStart(ColourCode code);
+/// Appends the opening tag of the span for `code` to `out`:
+/// <span class="fX bY">.
+void appendHtmlSpanStart(ColourCode code, std::string& out);
 
 /// What has been written so far. A span opens at the first byte after a
 /// code that changes the colour and closes where the next colour begins,

@@ -10,7 +10,7 @@ namespace {
 void putText(TerminalView& view, std::string_view text, std::string& out) {
   if (text.empty()) return;
   if (view.colour && view.wanted && view.wanted != view.shown) {
-    out += terminalEscape(*view.wanted);
+    appendTerminalEscape(*view.wanted, out);
     view.shown = view.wanted;
   }
   out.append(text);
@@ -26,13 +26,12 @@ void endLine(TerminalView& view, std::string& out) {
 
 }  // namespace
 
-std::string terminalEscape(ColourCode code) {
-  std::string escape = "\x1b[0;";
-  escape.append(kPalette[code.foreground].foregroundSgr);
-  escape += ';';
-  escape.append(kPalette[code.background].backgroundSgr);
-  escape += 'm';
-  return escape;
+void appendTerminalEscape(ColourCode code, std::string& out) {
+  out.append("\x1b[0;");
+  out.append(kPalette[code.foreground].foregroundSgr);
+  out += ';';
+  out.append(kPalette[code.background].backgroundSgr);
+  out += 'm';
 }
 
 void renderTerminalPiece(TerminalView& view, const ReportPiece& piece, std::string& out) {

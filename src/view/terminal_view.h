@@ -15,9 +15,11 @@ namespace quilmar::view {
 /// Sets the terminal back to its own colours.
 inline constexpr std::string_view kTerminalReset = "\x1b[0m";
 
-/// The escape that selects `code`'s colours: "ESC [ 0 ; fg ; bg m", the 0
-/// first so that the bold of a bright foreground never lingers.
-std::string terminalEscape(ColourCode code);
+/// Appends the escape that selects `code`'s colours to `out`:
+/// "ESC [ 0 ; fg ; bg m", the 0 first so that the bold of a bright
+/// foreground never lingers. (Appending, like everything here, so that a
+/// long report is shown without an allocation per code.)
+void appendTerminalEscape(ColourCode code, std::string& out);
 
 /// What has been shown so far. Every line stands on its own: its colour is
 /// sent before its first byte and reset before its line end, so that a

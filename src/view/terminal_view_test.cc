@@ -27,6 +27,12 @@ std::string esc(unsigned background, unsigned foreground) {
 
 const std::string kReset = "\x1b[0m";
 
+std::string terminalEscape(ColourCode code) {
+  std::string escape;
+  appendTerminalEscape(code, escape);
+  return escape;
+}
+
 TEST(TerminalView, EscapesSelectTheColoursOfTheCode) {
   // The palette order differs from the terminal's: blue is 34, red 31.
   EXPECT_EQ(terminalEscape({0, 1}), "\x1b[0;34;40m");
