@@ -1,5 +1,6 @@
 #include "view/terminal_view.h"
 
+#include "view/cp437.h"
 #include "view/palette.h"
 
 namespace quilmar::view {
@@ -13,7 +14,20 @@ void putText(TerminalView& view, std::string_view text, std::string& out) {
     appendTerminalEscape(*view.wanted, out);
     view.shown = view.wanted;
   }
-  out.append(text);
+  // Printable ASCII, tabs and a lone carriage return go as they are; every
+  // other byte as the glyph the text screen shows for it, so that no byte of
+  // a report (an escape in a door name, say) can act on the terminal, and
+  // the letters and box drawing above 127 look as they do on the callers'
+  // screens.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\r') continue;
+    out.append(text.substr(run, i - run));
+    appendUtf8(cp437Glyph(byte), out);
+    run = i + 1;
+  }
+  out.append(text.substr(run));
 }
 
 void endLine(TerminalView& view, std::string& out) {

@@ -57,7 +57,9 @@ TEST(TerminalView, ColoursEachLineOnItsOwn) {
       {"@X0Ba\nb", esc(0, 11) + "a" + kReset + "\n" + esc(0, 11) + "b" + kReset},
       // No code, no escape: what is not a code stays as it is.
       {"@X0G @X0\r\n@X", "@X0G @X0\n@X"},
-      {std::string("\x1b[0m\x9a\0", 6), std::string("\x1b[0m\x9a\0", 6)},
+      // Bytes that could act on the terminal, and those above 127, show as
+      // the text screen's glyphs: ESC as an arrow, 0x9A as U-umlaut, NUL blank.
+      {std::string("\x1b[0m\x9a\0\x7f\t", 8), "\u2190[0m\u00dc \u2302\t"},
   };
   for (const Case& c : cases) EXPECT_EQ(show(c.report, true), c.shown) << c.report;
 }
