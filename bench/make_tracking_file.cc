@@ -1,9 +1,11 @@
 // Writes a realistic tracking file of about a given size: records of a date
 // (MM-DD-YY), a time, a door name drawn from a Zipf-like popularity, a user
 // name and minutes (mostly whole, a few with decimals), CR LF line ends.
-// The same seed and size give the same bytes.
+// The same seed and size give the same bytes. With --long-lines every line
+// is 64 bytes or longer (longer door and user names, a note in the fourth
+// field), for the paths that only the usual short line takes.
 //
-//   make_tracking_file <bytes> <output> [doors=50] [seed=1]
+//   make_tracking_file [--long-lines] <bytes> <output> [doors=50] [seed=1]
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,8 +15,11 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+  const bool longLines = argc > 1 && std::string(argv[1]) == "--long-lines";
+  if (longLines) --argc, ++argv;
   if (argc < 3) {
-    std::fprintf(stderr, "usage: make_tracking_file <bytes> <output> [doors] [seed]\n");
+    std::fprintf(stderr,
+                 "usage: make_tracking_file [--long-lines] <bytes> <output> [doors] [seed]\n");
     return 2;
   }
   const long long targetBytes = std::atoll(argv[1]);
@@ -34,6 +39,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < doorCount; ++i) {
     std::string name = kWords[i % 10];
     if (i >= 10) name += " " + std::to_string(i / 10 + 1);
+    if (longLines) name = "THE " + name + " BOARD";
     doors.push_back(name);
     popularity.push_back(1.0 / (i + 1));  // Zipf, s = 1
   }
@@ -51,18 +57,21 @@ int main(int argc, char** argv) {
       if (++day > 28) day = 1, month = month % 12 + 1, year += month == 1;
     }
     const std::string& door = doors[pickDoor(random)];
-    const char* user = kUsers[random() % 9];
+    std::string user = kUsers[random() % 9];
+    // A long line's fourth field: the user with a node and a note, so that
+    // even the shortest line reaches 64 bytes.
+    if (longLines) user += " @ node " + std::to_string(random() % 900 + 100) + " via telnet";
     const unsigned minutes = 1 + static_cast<unsigned>(random() % 60);
     int length;
     if (random() % 20 == 0) {
       length = std::snprintf(line, sizeof line, "%02d-%02d-%02d,%02d:%02d:%02d,%s,%s,%u.%u\r\n",
                              month, day, year % 100, minuteOfDay / 60, minuteOfDay % 60,
-                             static_cast<int>(random() % 60), door.c_str(), user, minutes,
+                             static_cast<int>(random() % 60), door.c_str(), user.c_str(), minutes,
                              static_cast<unsigned>(random() % 10));
     } else {
       length = std::snprintf(line, sizeof line, "%02d-%02d-%02d,%02d:%02d:%02d,%s,%s,%u\r\n", month,
                              day, year % 100, minuteOfDay / 60, minuteOfDay % 60,
-                             static_cast<int>(random() % 60), door.c_str(), user, minutes);
+                             static_cast<int>(random() % 60), door.c_str(), user.c_str(), minutes);
     }
     std::fwrite(line, 1, static_cast<size_t>(length), out);
     written += length;
