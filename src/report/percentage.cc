@@ -3,42 +3,9 @@
 #include <cmath>
 
 #include "textio/run_time_error.h"
+#include "textio/wide_uint.h"
 
 namespace quilmar {
-
-namespace {
-
-using u128 = unsigned __int128;
-
-int bitLength(u128 value) {
-  const uint64_t high = static_cast<uint64_t>(value >> 64);
-  if (high != 0) return 128 - __builtin_clzll(high);
-  const uint64_t low = static_cast<uint64_t>(value);
-  return low == 0 ? 0 : 64 - __builtin_clzll(low);
-}
-
-// A positive real significand * 2^exponent.
-struct BinaryReal {
-  u128 significand;
-  int exponent;
-};
-
-// Rounds `value` (with `sticky` set when nonzero bits lie below it) to
-// `bits` significant bits, to nearest with ties to even. The result is
-// exact: the significand keeps at most `bits` bits.
-BinaryReal roundToBits(BinaryReal value, bool sticky, int bits) {
-  const int excess = bitLength(value.significand) - bits;
-  if (excess <= 0) return value;
-  const u128 kept = value.significand >> excess;
-  const u128 dropped = value.significand & ((u128{1} << excess) - 1);
-  const u128 half = u128{1} << (excess - 1);
-  const bool roundUp =
-      dropped > half || (dropped == half && (sticky || (kept & 1) != 0));
-  // A carry out of the top bit leaves a power of two, still exact.
-  return {kept + (roundUp ? 1 : 0), value.exponent + excess};
-}
-
-}  // namespace
 
 float percentage(int32_t part, int32_t whole) {
   if (whole == 0) raiseRunTimeError(part == 0 ? kOverflow : kDivisionByZero);
@@ -51,7 +18,7 @@ float percentage(int32_t part, int32_t whole) {
   // or 67 bits (two more than the significand needs for the rounding bit)
   // and a << shift stays below 2^99.
   const int shift = 66 - bitLength(a) + bitLength(b);
-  const u128 numerator = u128{a} << shift;
+  const uint128 numerator = uint128{a} << shift;
   const BinaryReal quotient = roundToBits({numerator / b, -shift}, numerator % b != 0, 64);
 
   // The quotient's 64 bits times 100 (7 bits) is exact in 71 bits.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "textio/byte_masks.h"
 #include "textio/number_scan.h"
 #include "textio/run_time_error.h"
 #include "textio/structural_index.h"
@@ -36,25 +37,10 @@ using StringStops = StopBytes<0, ',', '\r', '\n', kEndOfFileMark>;
 using NumberStops = StopBytes<0, ',', ' ', '\r', '\n', kEndOfFileMark>;
 using QuotedStops = StopBytes<0, '"', kEndOfFileMark>;
 
-constexpr uint64_t kEveryByte = 0x0101010101010101u;
-constexpr uint64_t kHighBits = 0x8080808080808080u;
-
 // Control bytes below this are looked at one by one (tabs and other
 // control bytes rarely stand in a field); the printable stop bytes are
 // each tested for on their own.
 constexpr unsigned char kControlBound = kEndOfFileMark + 1;
-
-// The high bit of every byte of `word` below `bound` (at most 128). A true
-// byte is always flagged; a byte right above a flagged one may be flagged
-// falsely, as a borrow runs into it.
-constexpr uint64_t bytesBelow(uint64_t word, unsigned char bound) {
-  return (word - kEveryByte * bound) & ~word & kHighBits;
-}
-
-// The same for the bytes equal to `value`.
-constexpr uint64_t bytesEqual(uint64_t word, unsigned char value) {
-  return bytesBelow(word ^ (kEveryByte * value), 1);
-}
 
 // The first stop byte in [p, end), or end. Eight bytes at a time where the
 // byte order puts the first byte lowest: every stop byte of a word is
@@ -67,8 +53,9 @@ const unsigned char* findStop(StopBytes<kStops...>, const unsigned char* p,
     for (; end - p >= 8; p += 8) {
       uint64_t word;
       std::memcpy(&word, p, 8);
-      uint64_t flagged = bytesBelow(word, kControlBound) |
-                         ((kStops >= kControlBound ? bytesEqual(word, kStops) : 0) | ...);
+      uint64_t flagged =
+          byte_masks::bytesBelowRoughly(word, kControlBound) |
+          ((kStops >= kControlBound ? byte_masks::bytesEqualRoughly(word, kStops) : 0) | ...);
       for (; flagged != 0; flagged &= flagged - 1) {
         const unsigned char* const candidate = p + std::countr_zero(flagged) / 8;
         if (StopBytes<kStops...>::isStop(*candidate)) return candidate;
@@ -345,80 +332,6 @@ ScannedNumber readNumber(FieldReader& reader) {
 // much free no charge of the line can fail, and its accounting is only the
 // sum of the four replacements.
 constexpr size_t plainLineRoom(size_t lineBytes) { return 2 * lineBytes + 16; }
-
-// The first `count` bytes of `word`, one to eight, as a whole number when
-// they are all digits, else -1. The word holds the bytes as they lay in
-// memory on a machine that puts the first byte lowest.
-[[gnu::always_inline]] inline int64_t digitsValue(uint64_t word, size_t count) {
-  // The digits to the top of the word, the first one lowest, and zeros
-  // ('0') before them: eight digits with the same value.
-  const int padding = 8 * static_cast<int>(8 - count);
-  word = (word << padding) | (0x3030303030303030u & ~(~uint64_t{0} << padding));
-  // Every byte from '0' to '9': its high half is 3, and adding 6 leaves it
-  // 3. A byte of 0xFA or more carries into the next, which has a high half
-  // of F already.
-  constexpr uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0u;
-  if (((word & kHighHalves) | (((word + 0x0606060606060606u) & kHighHalves) >> 4)) !=
-      0x3333333333333333u)
-    return -1;
-  // Pairs of digits, then fours, then all eight, each step exact: no
-  // partial value exceeds its lane.
-  word -= 0x3030303030303030u;
-  word = word * 10 + (word >> 8);
-  constexpr uint64_t kPairs = 0x000000FF000000FFu;
-  word = (((word & kPairs) * (100 + (uint64_t{1000000} << 32))) +
-          (((word >> 16) & kPairs) * (1 + (uint64_t{10000} << 32)))) >>
-         32;
-  return static_cast<uint32_t>(word);
-}
-
-// Powers of ten that doubles hold exactly.
-constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-
-// A number field's raw text of one to eight bytes as readSingle takes it,
-// when it is digits alone or digits with one point: true with `value` set,
-// else false. Reads eight bytes, which must be readable; the bytes after
-// `length` change nothing.
-//
-// Digits alone are a whole form below 10^8, exact in double precision, so
-// the one rounding is the one to single precision. With a point, the rules
-// form D x 10^-k (D the digits, k those after the point) with a 64-bit
-// significand and round that to double and then to single precision. For
-// D < 10^7 and k <= 7 that is the single nearest to the exact value, which
-// a division of exact doubles followed by the conversion also gives: the
-// exact value is either a single or a midpoint between two, which every
-// step keeps exact, or it lies at least 2^-44 of its size away from every
-// midpoint (for a midpoint M of 25 significant bits, D - M x 10^k is a
-// non-zero integer, or a non-zero multiple of 5^k / 2^j for some j against
-// M < 2^25 x 2^-j), and none of the roundings on either way moves it by
-// 2^-52 of its size.
-[[gnu::always_inline]] inline bool quickNumber(const unsigned char* rawText, size_t length,
-                                               float& value) {
-  if constexpr (std::endian::native != std::endian::little) {
-    return false;
-  } else {
-    if (length - 1 >= 8) return false;
-    uint64_t word;
-    std::memcpy(&word, rawText, 8);
-    const int64_t digits = digitsValue(word, length);
-    if (digits >= 0) {
-      value = static_cast<float>(digits);
-      return true;
-    }
-    const uint64_t inText = length == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * length)) - 1;
-    const uint64_t points =
-        structural_detail::zeroBytes(word ^ (structural_detail::kEveryByte * '.')) & inText;
-    if (length < 2 || points == 0 || (points & (points - 1)) != 0) return false;
-    // The point taken out: the bytes after it move down one.
-    const int pointAt = std::countr_zero(points) / 8;
-    const uint64_t before = (uint64_t{1} << (8 * pointAt)) - 1;
-    const int64_t decimals = digitsValue((word & before) | ((word >> 8) & ~before), length - 1);
-    if (decimals < 0) return false;
-    value = static_cast<float>(static_cast<double>(decimals) /
-                               kExactPowersOfTen[length - 1 - static_cast<size_t>(pointAt)]);
-    return true;
-  }
-}
 
 // A text of the block, from offset `start` to offset `stop`.
 [[gnu::always_inline]] inline std::string_view blockText(const unsigned char* block, size_t start,

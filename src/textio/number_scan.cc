@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "textio/run_time_error.h"
@@ -12,8 +13,6 @@
 namespace quilmar {
 
 namespace {
-
-using uint128 = unsigned __int128;
 
 constexpr uint64_t kPowersOfTen[] = {
     1u,
@@ -73,12 +72,6 @@ int hexDigitValue(unsigned char byte) {
   return 16;
 }
 
-int bitLength(uint128 value) {
-  const uint64_t high = static_cast<uint64_t>(value >> 64);
-  if (high != 0) return 128 - std::countl_zero(high);
-  return 64 - std::countl_zero(static_cast<uint64_t>(value));
-}
-
 // A positive value, significand x 2^exponent, with bit 63 of the
 // significand set: the 64-bit significand of intermediate real results.
 struct Significand64 {
@@ -91,34 +84,20 @@ struct Significand64 {
 // `inexact`. A non-zero fraction can only break a tie when `integer` has
 // more than 64 bits, so callers that leave a fraction give at least 66.
 Significand64 roundToSignificand64(uint128 integer, bool inexact, int exponent) {
-  const int length = bitLength(integer);
-  if (length <= 64)
-    return {static_cast<uint64_t>(integer) << (64 - length), exponent - (64 - length)};
-  const int dropped = length - 64;
-  uint64_t kept = static_cast<uint64_t>(integer >> dropped);
-  const uint128 rest = integer & ((uint128{1} << dropped) - 1);
-  const uint128 half = uint128{1} << (dropped - 1);
-  if (rest > half || (rest == half && (inexact || (kept & 1) != 0))) {
-    ++kept;
-    if (kept == 0) return {uint64_t{1} << 63, exponent + dropped + 1};
-  }
-  return {kept, exponent + dropped};
+  BinaryReal rounded = roundToBits({integer, exponent}, inexact, 64);
+  // A carry out of the top bit leaves 2^64: one bit more, all zeros below.
+  const int length = bitLength(rounded.significand);
+  if (length > 64) return {uint64_t{1} << 63, rounded.exponent + 1};
+  return {static_cast<uint64_t>(rounded.significand) << (64 - length),
+          rounded.exponent - (64 - length)};
 }
 
-// The same rounding for integers too wide for 128 bits.
+// The same rounding for integers too wide for 128 bits: the bits below the
+// top 128 lie below the rounding bit, so they count only as inexact.
 Significand64 roundToSignificand64(WideUint integer, bool inexact, int exponent) {
-  const int length = integer.bitLength();
-  if (length <= 64) return {integer.low64() << (64 - length), exponent - (64 - length)};
-  const int dropped = length - 64;
-  const bool belowRoundingBit = integer.shiftRight(dropped - 1);
-  const bool roundingBit = integer.bit(0);
-  integer.shiftRight(1);
-  uint64_t kept = integer.low64();
-  if (roundingBit && (belowRoundingBit || inexact || (kept & 1) != 0)) {
-    ++kept;
-    if (kept == 0) return {uint64_t{1} << 63, exponent + dropped + 1};
-  }
-  return {kept, exponent + dropped};
+  const int excess = std::max(integer.bitLength() - 128, 0);
+  inexact |= integer.shiftRight(excess);
+  return roundToSignificand64(integer.low128(), inexact, exponent + excess);
 }
 
 // Rounds a 64-bit significand to double precision, nearest, ties to even.
@@ -324,21 +303,18 @@ void checkSuffix(ScannedNumber& number, unsigned char suffix) {
 }  // namespace
 
 ScannedNumber scanNumber(std::string_view rawText) {
-  // The common minutes field: nothing but one to nine digits. Without a
-  // sign, point, exponent or suffix it is a whole form below 10^9, exact
-  // in every type.
-  if (!rawText.empty() && rawText.size() <= 9) {
-    uint32_t digits = 0;
-    bool onlyDigits = true;
-    for (const char byte : rawText) {
-      const unsigned digit = static_cast<unsigned char>(byte) - unsigned{'0'};
-      onlyDigits &= digit <= 9;
-      digits = digits * 10 + digit;
-    }
-    if (onlyDigits) {
+  // The common minutes field, digits alone, by the quick path's digits:
+  // without a sign, point, exponent or suffix it is a whole form below
+  // 10^8, exact in every type. The text may end anywhere, so its bytes are
+  // copied into a word of their own first.
+  if (!rawText.empty() && rawText.size() <= kQuickTextBytes) {
+    unsigned char bytes[kQuickTextBytes] = {};
+    std::memcpy(bytes, rawText.data(), rawText.size());
+    const int64_t digits = quickDigits(byte_masks::loadWord(bytes), rawText.size());
+    if (digits >= 0) {
       ScannedNumber number;
       number.whole = static_cast<int32_t>(digits);
-      number.value = digits;
+      number.value = static_cast<double>(digits);
       number.isShortWhole = digits <= INT16_MAX;
       return number;
     }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -194,6 +196,63 @@ TEST(NumberScanTest, FormsTheSuffixRulesDependOn) {
 
   for (const char* text : {"1.0", "1E0", "1D0", "2147483648", "1#", "1!", "&HFFFFFFFF"})
     EXPECT_TRUE(scanNumber(text).isRealForm) << text;
+}
+
+// The quick path against the full scan for one text: whether it takes the
+// text, and that what it gives then is the full scan's single, bit for bit.
+// The text is padded with bytes that must change nothing.
+bool quickTakes(std::string_view text, float& quick) {
+  std::string padded(text);
+  padded.append(kQuickTextBytes, '7');
+  return quickNumber(reinterpret_cast<const unsigned char*>(padded.data()), text.size(), quick);
+}
+
+TEST(NumberScanTest, QuickPathTakesShortDigitsWithAtMostOnePoint) {
+  const struct {
+    const char* text;
+    bool taken;
+  } kCases[] = {
+      {"0", true},          {"7", true},          {"12345678", true},   {"00000001", true},
+      {"1.5", true},        {".5", true},         {"5.", true},         {"1234567.", true},
+      {".1234567", true},   {"0.000001", true},   {"9999.999", true},   {"16777217", true},
+      {"123456789", false}, {"1.2345678", false}, {"", false},          {".", false},
+      {"1..5", false},      {"1.2.3", false},     {"-1", false},        {"+1", false},
+      {"1e5", false},       {"1 ", false},        {" 1", false},        {"12%", false},
+      {"&H10", false},      {"1/2", false},       {"1:", false},        {"\xFA" "1", false},
+  };
+  for (const auto& c : kCases) {
+    float quick = 0.0f;
+    const bool taken = quickTakes(c.text, quick);
+    EXPECT_EQ(taken, c.taken) << c.text;
+    if (taken) {
+      EXPECT_EQ(singleBits(quick), asSingleBits(c.text)) << c.text;
+    }
+  }
+}
+
+// Texts of one to nine bytes drawn from digits, points and the bytes next
+// to them, so that the quick path's byte tests meet their edges: every
+// text it takes must give the full scan's single, and it must take every
+// text of eight or fewer digits with at most one point.
+TEST(NumberScanTest, QuickPathAgreesWithTheFullScanOnGeneratedTexts) {
+  const std::string alphabet = "0123456789.......//::-+e ";
+  std::mt19937 random(13);
+  int taken = 0;
+  for (int i = 0; i < 200000; ++i) {
+    std::string text(1 + random() % 9, ' ');
+    for (char& byte : text) byte = alphabet[random() % alphabet.size()];
+    float quick = 0.0f;
+    const bool isTaken = quickTakes(text, quick);
+    const size_t points = std::count(text.begin(), text.end(), '.');
+    const bool isPlain = text.size() <= kQuickTextBytes && points <= 1 && text != "." &&
+                         text.find_first_not_of("0123456789.") == std::string::npos;
+    ASSERT_EQ(isTaken, isPlain) << text;
+    if (isTaken) {
+      ASSERT_EQ(singleBits(quick), asSingleBits(text)) << text;
+      ++taken;
+    }
+  }
+  EXPECT_GT(taken, 1000);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "textio/byte_masks.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #elif defined(__aarch64__) && defined(__ARM_NEON)
@@ -30,23 +32,6 @@ inline constexpr size_t kStructuralStep = 64;
 constexpr bool isStructural(unsigned char byte) { return byte < 32 || byte == ',' || byte == '"'; }
 
 namespace structural_detail {
-
-constexpr uint64_t kEveryByte = 0x0101010101010101u;
-constexpr uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7Fu;
-constexpr uint64_t kHighBits = 0x8080808080808080u;
-
-// The high bit of each byte of `word` that is 0, exactly: adding 0x7F to
-// the low seven bits can carry into the high bit only from within the same
-// byte.
-constexpr uint64_t zeroBytes(uint64_t word) {
-  return ~(((word & kLowSevenBits) + kLowSevenBits) | word) & kHighBits;
-}
-
-// The high bit of each byte below 32, exactly, by the same reasoning: the
-// low seven bits reach 128 by adding 96 exactly when they are 32 or more.
-constexpr uint64_t bytesBelow32(uint64_t word) {
-  return ~(((word & kLowSevenBits) + kEveryByte * 96) | word) & kHighBits;
-}
 
 // Gathers the high bits of the eight bytes into the low eight bits, byte i
 // to bit i: the multiplier puts byte i's bit at 56 + i, and no two partial
@@ -68,17 +53,15 @@ struct StepBits {
 /// The masks of the 64 bytes at `bytes`, eight bytes at a time in plain
 /// integer arithmetic, for any machine.
 inline StepBits stepBitsPortably(const unsigned char* bytes) {
-  using namespace structural_detail;
+  using namespace byte_masks;
+  using structural_detail::gatherHighBits;
   StepBits bits{0, 0};
   for (size_t at = 0; at < kStructuralStep; at += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + at, 8);
-    // Byte i of the step must be the word's lowest byte i.
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    const uint64_t flags = bytesBelow32(word) | zeroBytes(word ^ (kEveryByte * ',')) |
-                           zeroBytes(word ^ (kEveryByte * '"'));
+    // Byte i of the step is the word's lowest byte i.
+    const uint64_t word = loadWord(bytes + at);
+    const uint64_t flags = bytesBelow32(word) | bytesEqual(word, ',') | bytesEqual(word, '"');
     bits.structural |= gatherHighBits(flags) << at;
-    bits.blank |= gatherHighBits(zeroBytes(word ^ (kEveryByte * ' '))) << at;
+    bits.blank |= gatherHighBits(bytesEqual(word, ' ')) << at;
   }
   return bits;
 }

@@ -1,12 +1,46 @@
-// A fixed-width unsigned integer for the exact steps of number conversion:
-// decimal text to a 64-bit significand, and binary reals to decimal digits.
-// Every operation is exact or says what it drops; none allocates.
+// Unsigned integers wider than 64 bits for the exact steps of number
+// conversion (decimal text to a 64-bit significand, binary reals to decimal
+// digits, the percentage's quotient), and the one rounding of such an
+// integer to a given number of significant bits. Every operation is exact
+// or says what it drops; none allocates.
 #ifndef QUILMAR_TEXTIO_WIDE_UINT_H_
 #define QUILMAR_TEXTIO_WIDE_UINT_H_
 
+#include <bit>
 #include <cstdint>
 
 namespace quilmar {
+
+/// The 128-bit unsigned integer of GCC and Clang.
+using uint128 = unsigned __int128;
+
+/// Number of significant bits; 0 for zero.
+constexpr int bitLength(uint128 value) {
+  const uint64_t high = static_cast<uint64_t>(value >> 64);
+  if (high != 0) return 128 - std::countl_zero(high);
+  return 64 - std::countl_zero(static_cast<uint64_t>(value));
+}
+
+/// A non-negative real, significand x 2^exponent.
+struct BinaryReal {
+  uint128 significand;
+  int exponent;
+};
+
+/// Rounds `value` to `bits` significant bits (at most 127), to nearest,
+/// ties to even, where `sticky` says that non-zero bits lie below the
+/// significand. A value of at most `bits` bits is returned as it is. The
+/// result is exact; a carry out of the top bit leaves 2^bits, a power of
+/// two of bits + 1 bits.
+constexpr BinaryReal roundToBits(BinaryReal value, bool sticky, int bits) {
+  const int excess = bitLength(value.significand) - bits;
+  if (excess <= 0) return value;
+  const uint128 kept = value.significand >> excess;
+  const uint128 dropped = value.significand & ((uint128{1} << excess) - 1);
+  const uint128 half = uint128{1} << (excess - 1);
+  const bool roundUp = dropped > half || (dropped == half && (sticky || (kept & 1) != 0));
+  return {kept + (roundUp ? 1 : 0), value.exponent + excess};
+}
 
 /// An unsigned integer of kBits bits, little-endian 32-bit limbs. 640 bits
 /// hold a single-precision significand times 5^149 (about 2^370) and an
@@ -50,16 +84,6 @@ struct WideUint {
     }
   }
 
-  /// *this += addend. The caller keeps the sum below 2^kBits.
-  constexpr void addSmall(uint32_t addend) {
-    uint64_t carry = addend;
-    for (int i = 0; i < kLimbs && carry != 0; ++i) {
-      uint64_t sum = uint64_t{limb[i]} + carry;
-      limb[i] = static_cast<uint32_t>(sum);
-      carry = sum >> 32;
-    }
-  }
-
   /// *this /= divisor; returns the remainder.
   constexpr uint32_t divideSmall(uint32_t divisor) {
     uint64_t remainder = 0;
@@ -98,41 +122,13 @@ struct WideUint {
     return lost;
   }
 
-  /// *this -= other; the caller guarantees *this >= other.
-  constexpr void subtract(const WideUint& other) {
-    int64_t borrow = 0;
-    for (int i = 0; i < kLimbs; ++i) {
-      int64_t diff = int64_t{limb[i]} - other.limb[i] - borrow;
-      borrow = diff < 0;
-      limb[i] = static_cast<uint32_t>(diff);
-    }
-  }
-
-  /// The low 64 bits.
-  constexpr uint64_t low64() const {
-    return uint64_t{limb[0]} | (uint64_t{limb[1]} << 32);
-  }
-
-  friend constexpr int compare(const WideUint& a, const WideUint& b) {
-    for (int i = kLimbs - 1; i >= 0; --i)
-      if (a.limb[i] != b.limb[i]) return a.limb[i] < b.limb[i] ? -1 : 1;
-    return 0;
+  /// The low 128 bits.
+  constexpr uint128 low128() const {
+    uint128 value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 32) | limb[i];
+    return value;
   }
 };
-
-/// 10^exponent; exact for exponent up to 192.
-constexpr WideUint powerOfTen(int exponent) {
-  WideUint result(1);
-  for (int i = 0; i < exponent; ++i) result.multiplySmall(10);
-  return result;
-}
-
-/// 5^exponent; exact for exponent up to 275.
-constexpr WideUint powerOfFive(int exponent) {
-  WideUint result(1);
-  for (int i = 0; i < exponent; ++i) result.multiplySmall(5);
-  return result;
-}
 
 }  // namespace quilmar
 
