@@ -24,6 +24,7 @@ set(QUILMAR_TEXTIO_SOURCES
   ${QUILMAR_ROOT}/src/textio/file_name.cc
   ${QUILMAR_ROOT}/src/textio/file_services.cc
   ${QUILMAR_ROOT}/src/textio/number_scan.cc
+  ${QUILMAR_ROOT}/src/textio/plain_line.cc
   ${QUILMAR_ROOT}/src/textio/rendering.cc
   ${QUILMAR_ROOT}/src/textio/run_time_error.cc
   ${QUILMAR_ROOT}/src/textio/structural_index.cc

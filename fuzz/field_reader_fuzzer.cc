@@ -40,6 +40,7 @@
 #include "textio/field_reader.h"
 #include "textio/number_scan.h"
 #include "textio/file_services.h"
+#include "textio/plain_line.h"
 #include "textio/run_time_error.h"
 #include "textio/test_support.h"
 #include "textio/text_storage.h"
@@ -166,16 +167,17 @@ void checkSingle(std::string_view rawText, int error, float value) {
 
 using test_support::errorOf;
 
+// The texts of a record before its number field, as the tracking file has.
+constexpr int kLineTexts = 4;
+
 struct Session {
   FieldReader reader;
   FieldModel model;
   // The stored texts, as a record holds them: string reads take turns, a
   // plain line replaces all four.
-  std::string values[kPlainLineTexts];
+  std::string values[kLineTexts];
   int nextValue = 0;
   size_t storageBase = 0;
-  // A plain line that raised leaves the room its texts take unknown here.
-  bool storageUnknown = false;
   explicit Session(std::string_view file) : model(file) {}
 };
 
@@ -192,14 +194,13 @@ void checkStorage(const Session& session) {
 }
 
 // What a plain line read gave.
-enum class PlainLine { kNotTaken, kTaken, kStop };
+enum class PlainLine { kNotTaken, kTaken };
 
 // Reads a plain line and compares it with the model's four string fields
 // and number field.
 PlainLine performPlainLine(Session& session) {
-  LineTexts texts;
-  for (int i = 0; i < kPlainLineTexts; ++i) texts.text[i] = session.values[i];
-  texts.room = storedValuesSize(session);
+  std::string_view texts[kLineTexts];
+  for (int i = 0; i < kLineTexts; ++i) texts[i] = session.values[i];
   float number = 0.0f;
   int error = 0;
   bool taken = false;
@@ -211,16 +212,15 @@ PlainLine performPlainLine(Session& session) {
     fail("a plain line threw something other than a RunTimeError");
   }
   if (!taken && error == 0) {
-    for (int i = 0; i < kPlainLineTexts; ++i)
-      expect(texts.text[i].data() == session.values[i].data() &&
-                 texts.text[i].size() == session.values[i].size(),
+    for (int i = 0; i < kLineTexts; ++i)
+      expect(texts[i].data() == session.values[i].data() &&
+                 texts[i].size() == session.values[i].size(),
              "a plain line not taken changed a text");
-    expect(texts.room == storedValuesSize(session), "a plain line not taken changed the room");
     checkStorage(session);
     return PlainLine::kNotTaken;
   }
 
-  std::string expected[kPlainLineTexts];
+  std::string expected[kLineTexts];
   for (std::string& text : expected) {
     const ModelField field = collectModelField(session.model, false);
     expect(!field.pastEnd, "a plain line was taken where the model found no field");
@@ -231,24 +231,25 @@ PlainLine performPlainLine(Session& session) {
   float expectedNumber = 0.0f;
   const int expectedError =
       errorOf([&] { expectedNumber = numberToSingle(scanNumber(numberField.rawText)); });
-  if (error != 0) {
-    expect(error == expectedError, "a plain line raised other than its number field does",
-           numberField.rawText);
-    session.storageUnknown = true;
-    return PlainLine::kStop;
-  }
+  // A plain line's number is one the quick path takes, which never raises.
+  expect(error == 0, "a plain line raised");
   expect(expectedError == 0, "a plain line was read whose number field raises",
          numberField.rawText);
   expect(std::bit_cast<uint32_t>(number) == std::bit_cast<uint32_t>(expectedNumber),
          "a plain line's number disagrees with the model's field", numberField.rawText);
   checkSingle(numberField.rawText, 0, number);
-  for (int i = 0; i < kPlainLineTexts; ++i) {
-    expect(texts.text[i] == expected[i], "a plain line's text disagrees with the model",
+  // The caller accounts for the texts taken, which must fit.
+  size_t room = 0;
+  for (const std::string_view text : texts) room += storedTextSize(text.size());
+  expect(textStorageFree() + storedValuesSize(session) >= room,
+         "a plain line was taken whose texts do not fit");
+  replaceTextsThatFit(storedValuesSize(session), room);
+  for (int i = 0; i < kLineTexts; ++i) {
+    expect(texts[i] == expected[i], "a plain line's text disagrees with the model",
            expected[i]);
     // The texts view the reader's block only until the next read.
-    session.values[i] = std::string(texts.text[i]);
+    session.values[i] = std::string(texts[i]);
   }
-  expect(texts.room == storedValuesSize(session), "a plain line's room is not its texts' room");
   checkStorage(session);
   return PlainLine::kTaken;
 }
@@ -256,9 +257,12 @@ PlainLine performPlainLine(Session& session) {
 // Performs one read on both readers and compares. Returns false when the
 // session cannot go on: a 14 leaves the reader inside a field.
 bool perform(Session& session, Read read) {
-  if (read == kPlainLine) return performPlainLine(session) != PlainLine::kStop;
+  if (read == kPlainLine) {
+    performPlainLine(session);
+    return true;
+  }
   std::string& value = session.values[session.nextValue];
-  if (read == kString) session.nextValue = (session.nextValue + 1) % kPlainLineTexts;
+  if (read == kString) session.nextValue = (session.nextValue + 1) % kLineTexts;
   const size_t freeBefore = kTextStorageBytes - textStorageInUse();
   const size_t oldValueSize = storedTextSize(value.size());
   const std::string oldValue = value;
@@ -380,9 +384,7 @@ void fuzzOne(std::string_view input) {
   // consuming at least one byte, so this stops within the file's size.
   constexpr Read kFieldByField[] = {kString, kString, kString, kString, kSingle};
   for (size_t round = 0; going && round <= file.size(); ++round) {
-    const PlainLine line = performPlainLine(session);
-    going = line != PlainLine::kStop;
-    if (line == PlainLine::kNotTaken) {
+    if (performPlainLine(session) == PlainLine::kNotTaken) {
       for (Read read : kFieldByField) {
         if (!going) break;
         going = perform(session, read);
@@ -402,7 +404,6 @@ void fuzzOne(std::string_view input) {
   closeInput(session.reader);
   closeInput(session.reader);  // closing a closed reader does nothing
   expect(openFiles().input == nullptr, "a closed file is still listed as open");
-  if (session.storageUnknown) return;
   for (const std::string& value : session.values) releaseText(value.size());
   expect(textStorageInUse() == storageBefore,
          "the text storage does not return to its use before the file was opened");

@@ -26,7 +26,7 @@ constexpr std::string_view kUsageText =
 // phases, so that the failure ending can still close them. The table is
 // large, so it lives on the heap.
 struct RunData {
-  FieldReader reader;
+  TrackingReader reader;
   TrackingRecord record;
   DoorTable table;
   ReportTotals totals;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "textio/field_reader.h"
 #include "textio/run_time_error.h"
 #include "textio/text_storage.h"
 
@@ -266,7 +267,7 @@ namespace {
                                     const TrackingRecord& record) {
   assignStoredText(totals.toDate, record.date());
   const std::string_view name = record.doorName();
-  const NameKey key = record.texts.viewBlock ? keyOfBlockText(name) : keyOf(name);
+  const NameKey key = record.viewsBlock ? keyOfBlockText(name) : keyOf(name);
   const int cell = cellFor(table, key, name);
   const int slot = table.nameIndex[cell];
   if (slot == 0)
@@ -293,7 +294,7 @@ void addRecord(DoorTable& table, ReportTotals& totals,
                const TrackingRecord& record) {
   const std::string_view date = record.date();
   const std::string_view name = record.doorName();
-  if (totals.toDate.size() != date.size() || !record.texts.viewBlock || name.size() > 16)
+  if (totals.toDate.size() != date.size() || !record.viewsBlock || name.size() > 16)
     return addAnyRecord(table, totals, record);
   copyText(totals.toDate.data(), date.data(), date.size());
 

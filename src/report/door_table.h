@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/tracking_reader.h"
+#include "report/tracking_record.h"
 
 namespace quilmar {
 

@@ -26,16 +26,16 @@ using test_support::errorOf;
 TrackingRecord firstRecord(std::string_view date, std::string_view door,
                            int32_t wholeMinutes) {
   TrackingRecord record;
-  record.texts.text[kDate] = date;
-  record.texts.text[kDoorName] = door;
+  record.text[kDate] = date;
+  record.text[kDoorName] = door;
   record.wholeMinutes = wholeMinutes;
   return record;
 }
 
 TrackingRecord laterRecord(std::string_view date, std::string_view door, float minutes) {
   TrackingRecord record;
-  record.texts.text[kDate] = date;
-  record.texts.text[kDoorName] = door;
+  record.text[kDate] = date;
+  record.text[kDoorName] = door;
   record.minutes = minutes;
   return record;
 }

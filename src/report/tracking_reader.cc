@@ -4,34 +4,32 @@
 
 namespace quilmar {
 
-void openTrackingFile(FieldReader& reader, std::string_view typedName) {
-  openInput(reader, typedName);
+void openTrackingFile(TrackingReader& reader, std::string_view typedName) {
+  openInput(reader.fields, typedName);
 }
 
 // The four texts of a record, in file order, field by field. Each replaces
 // the text of the record before, whose room it takes over. The second and
 // fourth fields are read only to keep the count of fields.
-static void readTexts(FieldReader& reader, TrackingRecord& record) {
-  LineTexts& texts = record.texts;
-  texts.viewBlock = false;
+static void readTexts(TrackingReader& reader, TrackingRecord& record) {
+  record.viewsBlock = false;
   for (int i = 0; i < kRecordTexts; ++i) {
-    const size_t replaced = texts.text[i].size();
-    readString(reader, record.spelledOut[i], replaced);
-    texts.text[i] = record.spelledOut[i];
-    texts.room = texts.room - storedTextSize(replaced) + storedTextSize(texts.text[i].size());
+    readString(reader.fields, record.spelledOut[i], record.text[i].size());
+    record.text[i] = record.spelledOut[i];
   }
+  record.room = storedRoom(record.text);
 }
 
-void readFirstRecord(FieldReader& reader, TrackingRecord& record) {
+void readFirstRecord(TrackingReader& reader, TrackingRecord& record) {
   readTexts(reader, record);
-  record.wholeMinutes = readLong(reader);
+  record.wholeMinutes = readLong(reader.fields);
 }
 
-void readRecordByFields(FieldReader& reader, TrackingRecord& record) {
+void readRecordByFields(TrackingReader& reader, TrackingRecord& record) {
   readTexts(reader, record);
-  record.minutes = readSingle(reader);
+  record.minutes = readSingle(reader.fields);
 }
 
-void closeTrackingFile(FieldReader& reader) { closeInput(reader); }
+void closeTrackingFile(TrackingReader& reader) { closeInput(reader.fields); }
 
 }  // namespace quilmar

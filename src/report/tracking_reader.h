@@ -1,61 +1,61 @@
 // The tracking file: records of five fields (date, second field, door name,
 // fourth field, minutes), read one after another through the field reader.
+// This is all the program asks of the file: open, the first record, later
+// records, the end test after each, close.
 #ifndef QUILMAR_REPORT_TRACKING_READER_H_
 #define QUILMAR_REPORT_TRACKING_READER_H_
 
-#include <cstdint>
-#include <string>
 #include <string_view>
 
+#include "report/tracking_record.h"
 #include "textio/field_reader.h"
+#include "textio/plain_line.h"
+#include "textio/text_storage.h"
 
 namespace quilmar {
 
-/// The four texts of a record, in file order.
-enum RecordText { kDate, kSecondField, kDoorName, kFourthField, kRecordTexts };
-static_assert(kRecordTexts == kPlainLineTexts, "a record is a plain line when it is plain");
-
-/// One record as read. Its four texts are stored texts: each holds its room
-/// in the text storage until the next record replaces it. Their bytes are
-/// valid only until the next read from the reader: they are views of the
-/// reader's block, or of `spelledOut` when the field rules had to gather
-/// them. Nothing but the date and the door name is ever looked at, and
-/// those only until the record is added to the table.
-struct TrackingRecord {
-  LineTexts texts;
-  /// The minutes of the first record, rounded to a whole number when read.
-  int32_t wholeMinutes = 0;
-  /// The minutes of every later record, kept as single precision.
-  float minutes = 0.0f;
-  /// Room for texts read field by field, kept from one record to the next.
-  std::string spelledOut[kRecordTexts];
-
-  std::string_view date() const { return texts.text[kDate]; }
-  std::string_view doorName() const { return texts.text[kDoorName]; }
+/// The open tracking file.
+struct TrackingReader {
+  FieldReader fields;
 };
 
 /// Opens the tracking file the user typed as `typedName`.
-void openTrackingFile(FieldReader& reader, std::string_view typedName);
+void openTrackingFile(TrackingReader& reader, std::string_view typedName);
 
 /// Reads the first record: four string fields and whole-number minutes.
-void readFirstRecord(FieldReader& reader, TrackingRecord& record);
+void readFirstRecord(TrackingReader& reader, TrackingRecord& record);
 
 /// readRecord for a record that is no plain line, field by field.
-void readRecordByFields(FieldReader& reader, TrackingRecord& record);
+void readRecordByFields(TrackingReader& reader, TrackingRecord& record);
+
+/// The room `texts` take in the text storage together.
+inline size_t storedRoom(const std::string_view (&texts)[kRecordTexts]) {
+  size_t room = 0;
+  for (const std::string_view text : texts) room += storedTextSize(text.size());
+  return room;
+}
 
 /// Reads a later record: four string fields and single-precision minutes.
 /// Every record after the first comes here, so the usual one, a plain line,
-/// is read in line.
-inline void readRecord(FieldReader& reader, TrackingRecord& record) {
-  if (!readPlainLine(reader, record.texts, record.minutes)) readRecordByFields(reader, record);
+/// is read in line; its texts replace the record's in the text storage in
+/// one step, which the plain-line path has made sure fits.
+inline void readRecord(TrackingReader& reader, TrackingRecord& record) {
+  if (!readPlainLine(reader.fields, record.text, record.minutes)) [[unlikely]] {
+    readRecordByFields(reader, record);
+    return;
+  }
+  const size_t room = storedRoom(record.text);
+  replaceTextsThatFit(record.room, room);
+  record.room = room;
+  record.viewsBlock = true;
 }
 
-// The end test after a record is the field reader's own atEnd, unchanged:
-// anything still unread after a record, even one blank line, makes it
-// false.
+/// Whether the file has no data left after a record: anything still unread,
+/// even one blank line, makes it false (the field reader's atEnd).
+inline bool atEnd(TrackingReader& reader) { return atEnd(reader.fields); }
 
 /// Closes the tracking file.
-void closeTrackingFile(FieldReader& reader);
+void closeTrackingFile(TrackingReader& reader);
 
 }  // namespace quilmar
 

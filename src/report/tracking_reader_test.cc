@@ -40,8 +40,8 @@ class TrackingReaderTest : public ::testing::Test {
     float minutes;
   };
   static ReadRecord copyOf(const TrackingRecord& record) {
-    return {std::string(record.texts.text[kDate]),        std::string(record.texts.text[kSecondField]),
-            std::string(record.texts.text[kDoorName]),    std::string(record.texts.text[kFourthField]),
+    return {std::string(record.text[kDate]),        std::string(record.text[kSecondField]),
+            std::string(record.text[kDoorName]),    std::string(record.text[kFourthField]),
             record.wholeMinutes,                    record.minutes};
   }
 
@@ -61,7 +61,7 @@ class TrackingReaderTest : public ::testing::Test {
     });
   }
 
-  FieldReader reader_;
+  TrackingReader reader_;
   TrackingRecord record_;
   std::vector<ReadRecord> records_;
   test_support::TempDir dir_;
@@ -114,7 +114,7 @@ TEST_F(TrackingReaderTest, OneRecordFailsOnTheSecondRecordsDate) {
   open("01/02/2024,A,Front,B,12\r\n");
   readFirstRecord(reader_, record_);
   std::string date;
-  EXPECT_EQ(errorOf([&] { readString(reader_, date); }), kInputPastEndOfFile);
+  EXPECT_EQ(errorOf([&] { readString(reader_.fields, date); }), kInputPastEndOfFile);
 }
 
 TEST_F(TrackingReaderTest, RecordsAreAStreamOfFieldsNotOfLines) {

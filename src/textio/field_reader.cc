@@ -83,8 +83,7 @@ void copyRawText(FieldReader& reader) {
 bool readBlock(FieldReader& reader) {
   if (reader.dataEnded) return false;
   if (!reader.rawCopied && reader.rawLength != 0) copyRawText(reader);
-  reader.structuralsListed = false;
-  reader.structuralsMarked = false;
+  forgetBlock(reader.structurals);
   reader.length = readInputBlock(reader.file, reader.block.get(), reader.blockBytes);
   reader.position = 0;
   if (reader.length == 0) reader.dataEnded = true;
@@ -320,104 +319,6 @@ ScannedNumber readNumber(FieldReader& reader) {
   return scanNumber(rawText(reader));
 }
 
-
-// --- plain lines ---------------------------------------------------------
-
-// Free text storage that lets a plain line of `lineBytes` bytes (from its
-// first byte to its carriage return) skip every storage test. A string
-// field needs room for its raw text r and its value v together, at most
-// 2r + 6; the values stored before it take at most their lengths plus
-// 3 x 3 of what was free, and all of these lengths with r add up to at
-// most the line's bytes. The number's raw text needs less. So with this
-// much free no charge of the line can fail, and its accounting is only the
-// sum of the four replacements.
-constexpr size_t plainLineRoom(size_t lineBytes) { return 2 * lineBytes + 16; }
-
-// A text of the block, from offset `start` to offset `stop`.
-[[gnu::always_inline]] inline std::string_view blockText(const unsigned char* block, size_t start,
-                                                         size_t stop) {
-  return {reinterpret_cast<const char*>(block) + start, stop - start};
-}
-
-// Takes a plain line whose fields have been found: the four texts replace
-// the stored ones, and the reader moves past the line end, which ends at
-// offset `next`. The list, if any, is left as it stands.
-[[gnu::always_inline]] inline void takePlainLineTexts(FieldReader& reader, LineTexts& texts,
-                                                      std::string_view text0,
-                                                      std::string_view text1,
-                                                      std::string_view text2,
-                                                      std::string_view text3, size_t next) {
-  texts.text[0] = text0;
-  texts.text[1] = text1;
-  texts.text[2] = text2;
-  texts.text[3] = text3;
-  const size_t room = storedTextSize(text0.size()) + storedTextSize(text1.size()) +
-                      storedTextSize(text2.size()) + storedTextSize(text3.size());
-  replaceTextsThatFit(texts.room, room);
-  texts.room = room;
-  texts.viewBlock = true;
-  reader.position = next;
-  reader.rawLength = 0;
-  reader.rawCopied = false;
-}
-
-// takePlainLineTexts for a line found in the list, whose entry
-// `nextStructural` is then the first at or after `next`.
-[[gnu::always_inline]] inline void takePlainLine(FieldReader& reader, LineTexts& texts,
-                                                 std::string_view text0, std::string_view text1,
-                                                 std::string_view text2, std::string_view text3,
-                                                 size_t next, size_t nextStructural) {
-  takePlainLineTexts(reader, texts, text0, text1, text2, text3, next);
-  reader.nextStructural = nextStructural;
-  reader.structuralsAt = next;
-}
-
-// The rest of readPlainLine for a line whose number field is no short
-// number: a blank in it has rules of its own (the field ends there), and
-// such a line is left to the rules; any other text is scanned by them
-// once the line is taken, and may fail as readSingle fails.
-[[gnu::noinline]] bool takePlainLineScanningNumber(FieldReader& reader, LineTexts& texts,
-                                                   float& number, const uint32_t* ends,
-                                                   size_t after, size_t afterStructural) {
-  const unsigned char* const block = reader.block.get();
-  const std::string_view rawNumber = blockText(block, ends[3] + 1, ends[kPlainLineTexts]);
-  if (rawNumber.find(' ') != std::string_view::npos) return false;
-  takePlainLine(reader, texts, blockText(block, reader.position, ends[0]),
-                blockText(block, ends[0] + 1, ends[1]), blockText(block, ends[1] + 1, ends[2]),
-                blockText(block, ends[2] + 1, ends[3]), after, afterStructural);
-  number = numberToSingle(scanNumber(rawNumber));
-  return true;
-}
-
-// Lists the structural bytes of a block just read.
-[[gnu::noinline]] void listStructurals(FieldReader& reader) {
-  reader.structuralCount =
-      indexStructurals(reader.block.get(), reader.length, reader.structurals.get());
-  reader.structuralsListed = true;
-  reader.nextStructural = 0;
-  reader.structuralsAt = 0;
-}
-
-// Finds the first listed structural byte at or after the reader's position
-// once the rules have moved it; positions only move forward in a block.
-void findNextStructural(FieldReader& reader) {
-  size_t next = reader.structuralsAt <= reader.position ? reader.nextStructural : 0;
-  while (next < reader.structuralCount && reader.structurals[next] < reader.position) ++next;
-  reader.nextStructural = next;
-  reader.structuralsAt = reader.position;
-}
-
-bool readPlainLineFromList(FieldReader& reader, LineTexts& texts, float& number);
-
-// readPlainLine once the list does not fit the reader's position: a new
-// block, or a position the rules have moved.
-[[gnu::noinline]] bool readPlainLineAfterRules(FieldReader& reader, LineTexts& texts,
-                                               float& number) {
-  if (!reader.structuralsListed) listStructurals(reader);
-  findNextStructural(reader);
-  return readPlainLineFromList(reader, texts, number);
-}
-
 }  // namespace
 
 void openInput(FieldReader& reader, std::string_view typedName) {
@@ -425,15 +326,7 @@ void openInput(FieldReader& reader, std::string_view typedName) {
   reader.block = std::make_unique_for_overwrite<unsigned char[]>(reader.blockBytes +
                                                                  FieldReader::kBlockSlack);
   std::memset(reader.block.get() + reader.blockBytes, 0, FieldReader::kBlockSlack);
-  reader.structurals =
-      std::make_unique_for_overwrite<uint32_t[]>(structuralCapacity(reader.blockBytes));
-  reader.structuralsListed = false;
-  // Zeroed: a window at the start of a step reads the mask after it too
-  // and shifts all its bits out, and past the marked masks that one may
-  // never have been written.
-  reader.structuralMasks =
-      std::make_unique<uint64_t[]>(structuralMaskCapacity(reader.blockBytes));
-  reader.structuralsMarked = false;
+  reader.structurals = blockStructuralsFor(reader.blockBytes);
   reader.position = 0;
   reader.length = 0;
   reader.dataEnded = false;
@@ -455,131 +348,6 @@ int32_t readLong(FieldReader& reader) { return numberToLong(readNumber(reader));
 
 float readSingle(FieldReader& reader) { return numberToSingle(readNumber(reader)); }
 
-namespace {
-
-// readPlainLine with the list in step with the reader's position.
-[[gnu::always_inline]] inline bool readPlainLineFromList(FieldReader& reader, LineTexts& texts,
-                                                         float& number) {
-  // The next five structural bytes from the line's first byte must be its
-  // four commas and its carriage return, with the byte after that in the
-  // block. No other byte with a rule of its own then stands in the line,
-  // and no blank at the edge of a field; the first byte, which follows
-  // whatever ended the field before, is no blank either.
-  const size_t next = reader.nextStructural;
-  if (next + kPlainLineTexts + 1 > reader.structuralCount) return false;
-  const uint32_t* const ends = reader.structurals.get() + next;
-  const unsigned char* const block = reader.block.get();
-  const size_t start = reader.position;
-  const size_t comma0 = ends[0], comma1 = ends[1], comma2 = ends[2], comma3 = ends[3];
-  const size_t lineEnd = ends[kPlainLineTexts];
-  if (((block[comma0] ^ ',') | (block[comma1] ^ ',') | (block[comma2] ^ ',') |
-       (block[comma3] ^ ',') | (block[lineEnd] ^ '\r') | (block[start] == ' ')) != 0 ||
-      lineEnd + 1 >= reader.length || textStorageFree() < plainLineRoom(lineEnd - start))
-    return false;
-
-  // A line feed right after the carriage return belongs to the line end;
-  // it is then the next structural byte.
-  const bool lineFeed = block[lineEnd + 1] == '\n';
-  const size_t after = lineEnd + 1 + lineFeed;
-  const size_t afterStructural = next + kPlainLineTexts + 1 + lineFeed;
-
-  float quick;
-  if (!quickNumber(block + comma3 + 1, lineEnd - comma3 - 1, quick))
-    return takePlainLineScanningNumber(reader, texts, number, ends, after, afterStructural);
-  takePlainLine(reader, texts, blockText(block, start, comma0),
-                blockText(block, comma0 + 1, comma1), blockText(block, comma1 + 1, comma2),
-                blockText(block, comma2 + 1, comma3), after, afterStructural);
-  number = quick;
-  return true;
-}
-
-// Marks the structural bytes of a block just read.
-[[gnu::noinline]] void markBlock(FieldReader& reader) {
-  markStructurals(reader.block.get(), reader.length, reader.structuralMasks.get());
-  reader.structuralsMarked = true;
-}
-
-// readPlainLine from the bits of the block's structural bytes in the 64
-// bytes from the line's first byte, for the usual line, which is shorter
-// than that: its five separators are the first five bits, as they are the
-// next five entries of the block's list, so the line is found without
-// listing the block. The outcome is readPlainLine's whenever the window
-// holds what the list would say: the line taken, or no plain line. A line
-// longer than the window, or whose number is no short number, is left to
-// the list.
-enum class WindowOutcome { kTaken, kNotPlain, kToList };
-
-[[gnu::always_inline]] inline WindowOutcome readPlainLineFromWindow(FieldReader& reader,
-                                                                    LineTexts& texts,
-                                                                    float& number) {
-  if (!reader.structuralsMarked) markBlock(reader);
-  const unsigned char* const block = reader.block.get();
-  const size_t start = reader.position;
-  const size_t inBlock = reader.length - start;
-  // The bits of the step that holds the first byte, from it on, and the
-  // step after: two shifts, so that a window starting a step takes none
-  // of the next.
-  const uint64_t* const masks = reader.structuralMasks.get() + start / kStructuralStep;
-  const unsigned shift = start % kStructuralStep;
-  uint64_t separators = (masks[0] >> shift) | ((masks[1] << 1) << (kStructuralStep - 1 - shift));
-  size_t ends[kPlainLineTexts + 1];
-  for (size_t& end : ends) {
-    // Past the last bit set this gives 64, beyond the window.
-    end = start + static_cast<size_t>(std::countr_zero(separators));
-    separators &= separators - 1;
-  }
-  const size_t comma0 = ends[0], comma1 = ends[1], comma2 = ends[2], comma3 = ends[3];
-  const size_t lineEnd = ends[kPlainLineTexts];
-  if (lineEnd - start >= kStructuralStep) {
-    // Fewer than five separators: when the window reaches the block's end
-    // the list holds no more than these.
-    return inBlock <= kStructuralStep ? WindowOutcome::kNotPlain : WindowOutcome::kToList;
-  }
-  if (((block[comma0] ^ ',') | (block[comma1] ^ ',') | (block[comma2] ^ ',') |
-       (block[comma3] ^ ',') | (block[lineEnd] ^ '\r') | (block[start] == ' ')) != 0 ||
-      lineEnd + 1 >= reader.length || textStorageFree() < plainLineRoom(lineEnd - start))
-    return WindowOutcome::kNotPlain;
-
-  // A line feed right after the carriage return belongs to the line end.
-  // Decided by a branch, taken the same way line after line, rather than
-  // computed from the byte: the next line's position is then known without
-  // waiting for this byte to load.
-  size_t after = lineEnd + 1;
-  if (block[lineEnd + 1] == '\n') [[likely]]
-    after = lineEnd + 2;
-  float quick;
-  if (!quickNumber(block + comma3 + 1, lineEnd - comma3 - 1, quick)) return WindowOutcome::kToList;
-  takePlainLineTexts(reader, texts, blockText(block, start, comma0),
-                     blockText(block, comma0 + 1, comma1), blockText(block, comma1 + 1, comma2),
-                     blockText(block, comma2 + 1, comma3), after);
-  number = quick;
-  return WindowOutcome::kTaken;
-}
-
-// readPlainLine from the list of the block's structural bytes, listed
-// first when the block has no list yet.
-[[gnu::noinline]] bool readPlainLineFromBlockList(FieldReader& reader, LineTexts& texts,
-                                                  float& number) {
-  if (!reader.structuralsListed || reader.structuralsAt != reader.position)
-    return readPlainLineAfterRules(reader, texts, number);
-  return readPlainLineFromList(reader, texts, number);
-}
-
-// readPlainLine from the window, or else from the list.
-[[gnu::always_inline]] inline bool readPlainLineFrom(WindowOutcome outcome, FieldReader& reader,
-                                                     LineTexts& texts, float& number) {
-  if (outcome == WindowOutcome::kToList) [[unlikely]]
-    return readPlainLineFromBlockList(reader, texts, number);
-  return outcome == WindowOutcome::kTaken;
-}
-
-}  // namespace
-
-bool readPlainLine(FieldReader& reader, LineTexts& texts, float& number) {
-  if (reader.dataEnded || !reader.usePlainPaths) return false;
-  return readPlainLineFrom(readPlainLineFromWindow(reader, texts, number), reader, texts, number);
-}
-
 bool atEndOfBlock(FieldReader& reader) {
   if (!readBlock(reader)) return true;
   return reader.block[reader.position] == kEndOfFileMark;
@@ -588,10 +356,7 @@ bool atEndOfBlock(FieldReader& reader) {
 void closeInput(FieldReader& reader) {
   closeInputFile(reader.file);
   reader.block.reset();
-  reader.structurals.reset();
-  reader.structuralsListed = false;
-  reader.structuralMasks.reset();
-  reader.structuralsMarked = false;
+  reader.structurals = BlockStructurals();
   reader.position = 0;
   reader.length = 0;
   reader.dataEnded = true;

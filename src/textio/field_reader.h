@@ -14,14 +14,17 @@
 
 namespace quilmar {
 
-/// Bytes that may be read from the start of a text that views the block,
-/// whatever its length: the block's slack covers them.
+/// Bytes that may be read from the start of any text that views the
+/// reader's block (a plain line's texts), whatever its length: the block's
+/// slack covers them, so a reader of such a text may load whole words of
+/// it and drop the bytes past its end.
 inline constexpr size_t kReadableFromBlockText = 16;
 
-/// An input file read field by field. Besides the file, one byte of
-/// push-back and the data-ended state are all the reading state there is:
-/// no line or record is counted, so a record may spread over lines or share
-/// one, and fields simply follow one another.
+/// An input file read field by field: the file, the block of it being
+/// read with the position in it, the raw text of the field being
+/// collected, and what the plain-line path has found in the block. No line
+/// or record is counted, so a record may spread over lines or share one,
+/// and fields simply follow one another.
 struct FieldReader {
   /// The usual number of bytes asked of the file at a time: large enough
   /// that a huge file costs few system calls, small enough that the block
@@ -66,20 +69,9 @@ struct FieldReader {
   size_t rawLength = 0;
   bool rawCopied = false;
   std::string rawCopy;
-  /// The offsets of the block's structural bytes, in order, listed once a
-  /// block for the plain lines while `structuralsListed`: the first
-  /// `structuralCount` entries. Entry `nextStructural` is the first at or
-  /// after `position` while `position == structuralsAt`.
-  std::unique_ptr<uint32_t[]> structurals;
-  size_t structuralCount = 0;
-  size_t nextStructural = 0;
-  size_t structuralsAt = 0;
-  bool structuralsListed = false;
-  /// The same structural bytes as one mask per step of the block, marked
-  /// once a block for the plain lines while `structuralsMarked`; the
-  /// usual line is found from these alone.
-  std::unique_ptr<uint64_t[]> structuralMasks;
-  bool structuralsMarked = false;
+  /// The block's structural bytes, for the plain-line path
+  /// (plain_line.h).
+  BlockStructurals structurals;
 };
 
 /// Opens the existing file the user typed as `typedName` for reading, at
@@ -104,31 +96,6 @@ int32_t readLong(FieldReader& reader);
 /// Reads the next field as a number in single precision. Raises as
 /// readLong does, 6 for a value too large for single precision.
 float readSingle(FieldReader& reader);
-
-/// String fields in a plain line, before its number field.
-inline constexpr int kPlainLineTexts = 4;
-
-/// The four stored texts of a line, with the room they take together in
-/// the text storage.
-struct LineTexts {
-  std::string_view text[kPlainLineTexts];
-  /// storedTextSize of each text, summed.
-  size_t room = 0;
-  /// Whether the texts view the reader's block, so that
-  /// kReadableFromBlockText bytes from the start of each may be read.
-  bool viewBlock = false;
-};
-
-/// Reads four string fields and a single-precision number field in one
-/// step when they form a plain line, the usual shape of a record: all in
-/// the block, four commas and a carriage return (with a line feed after it
-/// or not), and no byte with a rule of its own between them but blanks,
-/// none of them inside the number. The fields replace `texts`, which then
-/// view their new values in the block, valid until the next read from
-/// `reader`. Raises only what readSingle raises for the number's text.
-/// Returns false, having taken and changed nothing, for anything else; the
-/// fields are then read one by one.
-bool readPlainLine(FieldReader& reader, LineTexts& texts, float& number);
 
 /// atEnd once the block has been read to its end: reads the next block.
 bool atEndOfBlock(FieldReader& reader);

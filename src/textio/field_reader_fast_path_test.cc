@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "textio/plain_line.h"
 #include "textio/run_time_error.h"
 #include "textio/test_support.h"
 #include "textio/structural_index.h"
@@ -23,6 +24,9 @@ namespace quilmar {
 namespace {
 
 using namespace std::string_literals;
+
+// The texts of a record before its number field, as the tracking file has.
+constexpr int kLineTexts = 4;
 
 using test_support::visible;
 
@@ -58,8 +62,15 @@ class FastPathTest : public ::testing::Test {
     if (how.roomLeft != 0) chargeText(kTextStorageBytes - kOpenFileBytes - how.roomLeft - 2);
     openInput(reader, path());
 
-    LineTexts texts;
-    std::string spelledOut[kPlainLineTexts];
+    // The texts of a record, with the room they take together.
+    std::string_view texts[kLineTexts];
+    size_t room = 0;
+    auto roomOf = [&] {
+      size_t sum = 0;
+      for (const std::string_view text : texts) sum += storedTextSize(text.size());
+      return sum;
+    };
+    std::string spelledOut[kLineTexts];
     std::string shown;
     int record = 0;
     int field = 0;
@@ -75,22 +86,25 @@ class FastPathTest : public ::testing::Test {
         if (record > 0) {
           // Only the number can fail in a plain line, once its texts are
           // taken: such a failure belongs to the number field.
-          field = kPlainLineTexts;
+          field = kLineTexts;
           plain = readPlainLine(reader, texts, minutes);
           field = 0;
-          if (plain) plainLines_ += 1;
-        }
-        if (!plain) {
-          texts.viewBlock = false;
-          for (field = 0; field < kPlainLineTexts; ++field) {
-            const size_t replaced = texts.text[field].size();
-            readString(reader, spelledOut[field], replaced);
-            texts.text[field] = spelledOut[field];
-            texts.room =
-                texts.room - storedTextSize(replaced) + storedTextSize(texts.text[field].size());
+          if (plain) {
+            plainLines_ += 1;
+            // The caller's accounting for the texts taken, which must fit.
+            EXPECT_GE(textStorageFree() + room, roomOf());
+            replaceTextsThatFit(room, roomOf());
+            room = roomOf();
           }
         }
-        field = kPlainLineTexts;
+        if (!plain) {
+          for (field = 0; field < kLineTexts; ++field) {
+            readString(reader, spelledOut[field], texts[field].size());
+            texts[field] = spelledOut[field];
+          }
+          room = roomOf();
+        }
+        field = kLineTexts;
         std::string number;
         if (record == 0) {
           number = std::to_string(readLong(reader));
@@ -101,9 +115,9 @@ class FastPathTest : public ::testing::Test {
           number = bits;
         }
         shown += "\n" + std::to_string(record) + ":";
-        for (const std::string_view text : texts.text) shown += " [" + visible(text) + "]";
+        for (const std::string_view text : texts) shown += " [" + visible(text) + "]";
         shown += " <" + number + ">";
-        shown += " room " + std::to_string(texts.room);
+        shown += " room " + std::to_string(room);
         showState();
         if (record > 0 && atEnd(reader)) break;
       }

@@ -186,4 +186,14 @@ size_t indexStructurals(const unsigned char* bytes, size_t length, uint32_t* off
               : indexStructuralsNarrow(bytes, length, offsets);
 }
 
+BlockStructurals blockStructuralsFor(size_t blockBytes) {
+  BlockStructurals structurals;
+  structurals.list = std::make_unique_for_overwrite<uint32_t[]>(structuralCapacity(blockBytes));
+  // Zeroed: a window at the start of a step reads the mask after it too
+  // and shifts all its bits out, and past the marked masks that one may
+  // never have been written.
+  structurals.masks = std::make_unique<uint64_t[]>(structuralMaskCapacity(blockBytes));
+  return structurals;
+}
+
 }  // namespace quilmar

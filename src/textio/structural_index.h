@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "textio/byte_masks.h"
 
@@ -157,6 +158,31 @@ void markStructuralsNarrow(const unsigned char* bytes, size_t length, uint64_t* 
 
 /// markStructurals with 32-byte vectors, only where hasWideVectors() holds.
 void markStructuralsWide(const unsigned char* bytes, size_t length, uint64_t* masks);
+
+/// The structural bytes of the block a reader holds, found at most once per
+/// block and only when the plain-line path asks: as one mask per step
+/// (markStructurals) while `marked`, and as a list of offsets
+/// (indexStructurals), the first `listCount` entries of `list`, while
+/// `listed`. Entry `next` of the list is the first at or after offset
+/// `nextAt`, the place in the block where the list was last used.
+struct BlockStructurals {
+  std::unique_ptr<uint64_t[]> masks;
+  bool marked = false;
+  std::unique_ptr<uint32_t[]> list;
+  size_t listCount = 0;
+  size_t next = 0;
+  size_t nextAt = 0;
+  bool listed = false;
+};
+
+/// Room for the structurals of a block of up to `blockBytes` bytes.
+BlockStructurals blockStructuralsFor(size_t blockBytes);
+
+/// The one reset: a new block is in, nothing of it is marked or listed.
+inline void forgetBlock(BlockStructurals& structurals) {
+  structurals.marked = false;
+  structurals.listed = false;
+}
 
 }  // namespace quilmar
 

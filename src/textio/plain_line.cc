@@ -1,0 +1,25 @@
+#include "textio/plain_line.h"
+
+namespace quilmar::plain_line_detail {
+
+void markBlock(FieldReader& reader) {
+  markStructurals(reader.block.get(), reader.length, reader.structurals.masks.get());
+  reader.structurals.marked = true;
+}
+
+void placeList(FieldReader& reader) {
+  BlockStructurals& structurals = reader.structurals;
+  if (!structurals.listed) {
+    structurals.listCount =
+        indexStructurals(reader.block.get(), reader.length, structurals.list.get());
+    structurals.listed = true;
+    structurals.next = 0;
+    structurals.nextAt = 0;
+  }
+  size_t next = structurals.nextAt <= reader.position ? structurals.next : 0;
+  while (next < structurals.listCount && structurals.list[next] < reader.position) ++next;
+  structurals.next = next;
+  structurals.nextAt = reader.position;
+}
+
+}  // namespace quilmar::plain_line_detail
