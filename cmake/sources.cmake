@@ -66,5 +66,6 @@ set(QUILMAR_UNIT_TESTS
   ${QUILMAR_ROOT}/src/textio/number_scan_test.cc
   ${QUILMAR_ROOT}/src/textio/rendering_test.cc
   ${QUILMAR_ROOT}/src/textio/run_time_error_test.cc
+  ${QUILMAR_ROOT}/src/textio/structural_index_test.cc
   ${QUILMAR_ROOT}/src/textio/text_storage_test.cc
   ${QUILMAR_PLATFORM_TESTS_${QUILMAR_PLATFORM}})

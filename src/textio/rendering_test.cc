@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "textio/run_time_error.h"
+#include "textio/test_support.h"
 
 namespace quilmar {
 namespace {
@@ -23,15 +24,7 @@ std::string blanks(std::string text) {
   return text;
 }
 
-template <typename Operation>
-int raisedNumber(Operation operation) {
-  try {
-    operation();
-  } catch (const RunTimeError& error) {
-    return error.number;
-  }
-  return 0;
-}
+using test_support::errorOf;
 
 constexpr std::string_view kNameField = "\\           \\";
 constexpr std::string_view kWholeField = "#######,";
@@ -41,8 +34,8 @@ TEST(SpacesTest, GivesThatManyBlanksAndRefusesANegativeCount) {
   EXPECT_EQ(spaces(0), "");
   EXPECT_EQ(spaces(10), std::string(10, ' '));
   EXPECT_EQ(spaces(30), std::string(30, ' '));
-  EXPECT_EQ(raisedNumber([] { spaces(-1); }), kIllegalFunctionCall);
-  EXPECT_EQ(raisedNumber([] { spaces(INT16_MIN); }), kIllegalFunctionCall);
+  EXPECT_EQ(errorOf([] { spaces(-1); }), kIllegalFunctionCall);
+  EXPECT_EQ(errorOf([] { spaces(INT16_MIN); }), kIllegalFunctionCall);
 }
 
 TEST(FormatNumberTest, SignOrBlankThenDigitsThenOneBlank) {
@@ -202,20 +195,20 @@ TEST(NumericFieldTest, GeometryFollowsTheTemplate) {
 }
 
 TEST(FormatUsingTest, ValueOfTheWrongKindIsATypeMismatch) {
-  EXPECT_EQ(raisedNumber([] { formatUsing(kNameField, int32_t{5}); }),
+  EXPECT_EQ(errorOf([] { formatUsing(kNameField, int32_t{5}); }),
             kTypeMismatch);
-  EXPECT_EQ(raisedNumber([] { formatUsing(kNameField, 5.0f); }), kTypeMismatch);
-  EXPECT_EQ(raisedNumber([] { formatUsing(kWholeField, "5"); }), kTypeMismatch);
-  EXPECT_EQ(raisedNumber([] { formatUsing(kFixedField, ""); }), kTypeMismatch);
+  EXPECT_EQ(errorOf([] { formatUsing(kNameField, 5.0f); }), kTypeMismatch);
+  EXPECT_EQ(errorOf([] { formatUsing(kWholeField, "5"); }), kTypeMismatch);
+  EXPECT_EQ(errorOf([] { formatUsing(kFixedField, ""); }), kTypeMismatch);
 }
 
 TEST(FormatUsingTest, TemplateThatIsNoFieldIsAnIllegalFunctionCall) {
   for (std::string_view bad :
        {"", "\\", "\\ x\\", "\\  ", "abc", ".##", "##.#,", "##.#.#", "# #"}) {
-    EXPECT_EQ(raisedNumber([&] { formatUsing(bad, int32_t{1}); }),
+    EXPECT_EQ(errorOf([&] { formatUsing(bad, int32_t{1}); }),
               kIllegalFunctionCall)
         << bad;
-    EXPECT_EQ(raisedNumber([&] { formatUsing(bad, "x"); }),
+    EXPECT_EQ(errorOf([&] { formatUsing(bad, "x"); }),
               kIllegalFunctionCall)
         << bad;
   }
@@ -278,11 +271,11 @@ TEST(DigitFormTest, RealsUseTheStoredValueToSixteenDigits) {
 }
 
 TEST(DigitFormTest, NonFiniteRealIsAnOverflow) {
-  EXPECT_EQ(raisedNumber([] {
+  EXPECT_EQ(errorOf([] {
               digitFormOf(std::numeric_limits<float>::infinity());
             }),
             kOverflow);
-  EXPECT_EQ(raisedNumber([] {
+  EXPECT_EQ(errorOf([] {
               formatUsing(kFixedField, std::numeric_limits<float>::quiet_NaN());
             }),
             kOverflow);
