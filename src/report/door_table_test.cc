@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "textio/field_reader.h"
 #include "textio/run_time_error.h"
 #include "textio/test_support.h"
 #include "textio/text_storage.h"
@@ -59,6 +60,19 @@ class DoorTableTest : public testing::Test {
            const std::string& date = "01-02-2000") {
     addRecord(table(), totals, laterRecord(date, door, minutes));
   }
+  // The same record as the plain-line reader gives it: its texts view a
+  // block, with bytes after them that must change nothing (as the reader's
+  // block has kReadableFromBlockText readable bytes after any text).
+  void addViewingBlock(const std::string& door, float minutes, const std::string& date) {
+    block_.assign(date);
+    block_.append(door);
+    block_.append(kReadableFromBlockText, '\xA5');
+    TrackingRecord record = laterRecord(std::string_view(block_).substr(0, date.size()),
+                                        std::string_view(block_).substr(date.size(), door.size()),
+                                        minutes);
+    record.viewsBlock = true;
+    addRecord(table(), totals, record);
+  }
   // The doors in slot order, as name:runs:minutes.
   std::vector<std::string> slots() const {
     std::vector<std::string> result;
@@ -73,6 +87,7 @@ class DoorTableTest : public testing::Test {
 
   std::unique_ptr<DoorTable> table_ = std::make_unique<DoorTable>();
   ReportTotals totals;
+  std::string block_;
 };
 
 // --- addMinutes -----------------------------------------------------------
@@ -345,6 +360,52 @@ TEST_F(DoorTableTest, ManyNamesRunOutOfStringSpace) {
   EXPECT_EQ(added, 449);
   EXPECT_EQ(table().count, 449);
   EXPECT_EQ(totals.totalRuns, 449);
+}
+
+// Records that view a block take the short way where they can (a date as
+// long as the one before, a name of up to 16 bytes, a known door, whole
+// minutes) and leave it where they differ; either way they must count
+// exactly as the same records spelled out, failures included.
+TEST_F(DoorTableTest, RecordsViewingTheBlockCountAsSpelledOutOnes) {
+  const struct {
+    const char* door;
+    float minutes;
+    const char* date;
+  } kRecords[] = {
+      {"Front", 3, "01-02-2000"},
+      {"Back", 2, "01-02-2000"},
+      {"Front", 4, "1-3-2000"},                      // date of another length
+      {"Fron", 1, "01-03-2000"},                     // a prefix of a known name
+      {"Front door number 1", 5, "01-03-2000"},      // longer than 16 bytes
+      {"Front door number 2", 6, "01-03-2000"},      // the same first 16 bytes
+      {"Front door number 1", 7, "01-04-2000"},
+      {"Exactly16Bytes!!", 8, "01-04-2000"},
+      {"Exactly16Bytes!!", 2.5f, "01-04-2000"},      // minutes rounded
+      {"Exactly16Bytes!", 1, "01-04-2000"},
+      {"", 1, "01-04-2000"},                         // the empty name
+      {"", 1, ""},
+      {"Back", 2147483000.0f, "01-05-2000"},         // the total overflows
+  };
+  auto transcript = [&](bool viewingBlock) {
+    fresh();
+    start("Front", 1);
+    std::string shown;
+    for (const auto& r : kRecords) {
+      const uint16_t error = errorOf([&] {
+        if (viewingBlock)
+          addViewingBlock(r.door, r.minutes, r.date);
+        else
+          add(r.door, r.minutes, r.date);
+      });
+      for (const std::string& part :
+           {std::to_string(error), totals.toDate, std::to_string(totals.totalRuns),
+            std::to_string(totals.totalMinutes), std::to_string(textStorageInUse())})
+        shown += "|" + part;
+    }
+    for (const std::string& slot : slots()) shown += "\n" + slot;
+    return shown;
+  };
+  EXPECT_EQ(transcript(true), transcript(false));
 }
 
 TEST_F(DoorTableTest, ToDateIsStoredBeforeTheDoorIsLookedUp) {
