@@ -1,6 +1,7 @@
 #include "program_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -60,9 +63,85 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& changes
   return environment;
 }
 
+// The account that root runs permission tests as.
+struct Account {
+  std::string name;
+  uid_t uid;
+  gid_t gid;
+};
+
+std::optional<Account> unprivilegedAccount() {
+  const passwd* entry = ::getpwnam("nobody");
+  if (entry == nullptr || entry->pw_uid == 0) return std::nullopt;
+  return Account{entry->pw_name, entry->pw_uid, entry->pw_gid};
+}
+
+// Drops root in the child about to start the program: no supplementary
+// groups, then the account's group, then its user.
+bool becomeAccount(const Account& account) {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(account.gid) == 0 &&
+         ::setuid(account.uid) == 0;
+}
+
+// A built program may sit below a folder that only root may enter (a home of
+// mode 700, a private temporary folder), so the unprivileged account runs a
+// copy of it, made in a fresh folder under the temporary directory that
+// every user may enter, and removed when the tests end.
+class ProgramCopies {
+ public:
+  ProgramCopies() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quilmar-program-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    folder_ = pattern;
+    ::chmod(folder_.c_str(), 0755);
+  }
+  ~ProgramCopies() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  ProgramCopies(const ProgramCopies&) = delete;
+  ProgramCopies& operator=(const ProgramCopies&) = delete;
+
+  /// The copy of `program`, made the first time it is asked for.
+  const std::string& of(const std::string& program) {
+    auto [copy, isNew] = copies_.try_emplace(program);
+    if (isNew) {
+      copy->second = folder_ + "/" + std::to_string(copies_.size()) + "-" +
+                     std::filesystem::path(program).filename().string();
+      std::filesystem::copy_file(program, copy->second);
+      ::chmod(copy->second.c_str(), 0755);
+    }
+    return copy->second;
+  }
+
+ private:
+  std::string folder_;
+  std::map<std::string, std::string> copies_;
+};
+
+const std::string& programCopy(const std::string& program) {
+  static ProgramCopies copies;
+  return copies.of(program);
+}
+
+// Exit statuses of the child when it cannot start the program; the
+// programs' own statuses stay below 100.
+constexpr int kCannotSwitchUser = 125;
+constexpr int kCannotEnterWorkDir = 126;
+constexpr int kCannotStart = 127;
+
 }  // namespace
 
 RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions& options) {
+  // Decided before the fork: the child only switches and starts.
+  std::string program = options.program.empty() ? QUILMAR_BINARY : options.program;
+  std::optional<Account> account;
+  if (options.asUnprivilegedUser && ::geteuid() == 0) {
+    account = unprivilegedAccount();
+    if (!account) throw std::runtime_error("no unprivileged account to run as");
+    program = programCopy(program);
+  }
   int outPipe[2], errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe");
   std::vector<std::string> environment = environmentWith(options.environment);
@@ -85,7 +164,7 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
     ::dup2(input, STDIN_FILENO);
 
     ::close(outPipe[0]), ::close(outPipe[1]), ::close(errPipe[0]), ::close(errPipe[1]);
-    if (::chdir(options.workDir.c_str()) != 0) ::_exit(126);
+    if (::chdir(options.workDir.c_str()) != 0) ::_exit(kCannotEnterWorkDir);
     if (options.fileSizeLimit >= 0) {
       ::signal(SIGXFSZ, SIG_IGN);
       rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
@@ -98,17 +177,14 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
       ::setrlimit(RLIMIT_AS, &limit);
     }
     if (options.timeLimitSeconds > 0) ::alarm(options.timeLimitSeconds);  // kept across exec
-    if (options.asUnprivilegedUser) {
-      if (::setgid(unprivilegedGid()) != 0 || ::setuid(unprivilegedUid()) != 0) ::_exit(125);
-    }
+    if (account && !becomeAccount(*account)) ::_exit(kCannotSwitchUser);
     std::vector<char*> argv;
-    std::string program = options.program.empty() ? QUILMAR_BINARY : options.program;
     argv.push_back(program.data());
     std::vector<std::string> copies = arguments;
     for (std::string& argument : copies) argv.push_back(argument.data());
     argv.push_back(nullptr);
     ::execve(program.c_str(), argv.data(), envp.data());
-    ::_exit(127);
+    ::_exit(kCannotStart);
   }
   ::close(outPipe[1]);
   ::close(errPipe[1]);
@@ -176,14 +252,24 @@ std::string goldenReport(const std::string& name) {
   return readFile(fixture("report/" + name + ".report"));
 }
 
-uid_t unprivilegedUid() {
-  const passwd* nobody = ::getpwnam("nobody");
-  return nobody != nullptr ? nobody->pw_uid : 65534;
-}
-
-gid_t unprivilegedGid() {
-  const passwd* nobody = ::getpwnam("nobody");
-  return nobody != nullptr ? nobody->pw_gid : 65534;
+std::string unprivilegedRunUnavailable(const std::string& workDir) {
+  if (::geteuid() != 0) return "";  // permission bits already apply
+  const std::optional<Account> account = unprivilegedAccount();
+  if (!account) return "running as root and there is no account \"nobody\" to run as";
+  // The usage ending: a run that touches no file, to see that one works.
+  const RunResult run = runQuilmar({}, {.workDir = workDir, .asUnprivilegedUser = true});
+  const std::string who = "\"" + account->name + "\" (uid " + std::to_string(account->uid) + ")";
+  switch (run.exitStatus) {
+    case 0:
+      return "";
+    case kCannotSwitchUser:
+      return "running as root, which may not switch to " + who;
+    case kCannotStart:
+      return who + " cannot start the program's copy " + programCopy(QUILMAR_BINARY);
+    default:
+      return "a run as " + who + " in " + workDir + " ended with status " +
+             std::to_string(run.exitStatus);
+  }
 }
 
 }  // namespace quilmar::testing

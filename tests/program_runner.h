@@ -4,7 +4,6 @@
 #define QUILMAR_TESTS_PROGRAM_RUNNER_H_
 
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "textio/test_support.h"
@@ -18,8 +17,10 @@ struct RunOptions {
   /// A file-size limit in bytes (RLIMIT_FSIZE, with SIGXFSZ ignored), the
   /// way to make a medium fill up at an exact offset; negative for none.
   long long fileSizeLimit = -1;
-  /// Runs as an unprivileged user, so that permission bits apply even when
-  /// the tests run as root.
+  /// Runs as a user to whom permission bits apply: the tests' own user when
+  /// it is not root; under root an unprivileged account, which runs a copy
+  /// of the program from a folder that it can reach. A test that sets this
+  /// first asks unprivilegedRunUnavailable() whether the run can be made.
   bool asUnprivilegedUser = false;
   /// A limit on the address space in bytes (RLIMIT_AS); negative for none.
   long long addressSpaceLimit = -1;
@@ -77,9 +78,11 @@ std::string fixture(const std::string& name);
 std::string goldenTracking(const std::string& name);
 std::string goldenReport(const std::string& name);
 
-/// The uid/gid of an unprivileged account for permission tests.
-uid_t unprivilegedUid();
-gid_t unprivilegedGid();
+/// Why a run with asUnprivilegedUser cannot be made in `workDir`, or "" when
+/// it can. Not root: it always can. Root: it can when the account "nobody"
+/// exists, root may switch to it, and as that account it can enter
+/// `workDir` and start the program's copy (tried once by starting it).
+std::string unprivilegedRunUnavailable(const std::string& workDir);
 
 }  // namespace quilmar::testing
 

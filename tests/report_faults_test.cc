@@ -111,8 +111,10 @@ TEST(ReportName, ThatCannotBeCreatedFailsAndTouchesNothing) {
   writeFile(dir.file("readonly.txt"), "kept\r\n");
   ASSERT_EQ(::chmod(dir.file("readonly.txt").c_str(), 0444), 0);
   const std::vector<std::string> entries = directoryEntries(dir.path());
+  const std::string unavailable = unprivilegedRunUnavailable(dir.path());
 
   for (const Case& c : cases) {
+    if (c.asUnprivilegedUser && !unavailable.empty()) continue;
     const RunResult run =
         runQuilmar({"doors.log", c.reportName},
                    {.workDir = dir.path(), .asUnprivilegedUser = c.asUnprivilegedUser});
@@ -125,6 +127,7 @@ TEST(ReportName, ThatCannotBeCreatedFailsAndTouchesNothing) {
   EXPECT_EQ(readFile(dir.file("readonly.txt")), "kept\r\n");
   EXPECT_TRUE(directoryEntries(dir.file("outdir")).empty());
   EXPECT_TRUE(directoryEntries(dir.file("rodir")).empty());
+  if (!unavailable.empty()) GTEST_SKIP() << "the read-only cases were not run: " << unavailable;
 }
 
 TEST(ReportName, TheNullDeviceTakesTheWholeReport) {

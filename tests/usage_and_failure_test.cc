@@ -84,6 +84,8 @@ TEST(Failure, OpeningTheTrackingFileMapsEachReason) {
 
 TEST(Failure, AnUnreadableTrackingFileIsAnAccessError) {
   TempDir dir;
+  const std::string unavailable = unprivilegedRunUnavailable(dir.path());
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
   writeFile(dir.file("secret.log"), "a,b,c,d,1\r\na,b,c,d,1\r\n");
   ASSERT_EQ(::chmod(dir.file("secret.log").c_str(), 0), 0);
   const RunResult run = runQuilmar({"secret.log", "report.txt"},
