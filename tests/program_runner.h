@@ -80,8 +80,8 @@ std::string goldenReport(const std::string& name);
 
 /// Why a run with asUnprivilegedUser cannot be made in `workDir`, or "" when
 /// it can. Not root: it always can. Root: it can when the account "nobody"
-/// exists, root may switch to it, and as that account it can enter
-/// `workDir` and start the program's copy (tried once by starting it).
+/// exists, root may switch to it, and as that account a run in `workDir`
+/// starts the program's copy (tried with one run that opens no file).
 std::string unprivilegedRunUnavailable(const std::string& workDir);
 
 }  // namespace quilmar::testing
