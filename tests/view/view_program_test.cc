@@ -245,12 +245,15 @@ TEST(ViewProgram, FilesThatFailEndWithStatusOneAndOneLine) {
       {{"--help"}, {.standardOutput = "/dev/full"},
        "quilmar-view: standard output: No space left on device\n"},
   };
+  const std::string unavailable = unprivilegedRunUnavailable(example.dir.path());
   for (const Case& c : cases) {
+    if (c.options.asUnprivilegedUser && !unavailable.empty()) continue;
     const RunResult run = runView(c.arguments, c.options);
     EXPECT_EQ(run.exitStatus, 1) << c.message;
     EXPECT_EQ(run.standardError, c.message);
     EXPECT_EQ(run.console, "");
   }
+  if (!unavailable.empty()) GTEST_SKIP() << "the unreadable file was not tried: " << unavailable;
 }
 
 TEST(ViewProgram, LongReportsStreamInConstantMemory) {
