@@ -12,14 +12,18 @@
 include(GNUInstallDirs)
 
 # quilmar_install_manual(NAME): installs doc/NAME.1 as NAME.1.gz with the
-# version in its footer. The page in doc/ has no version of its own, so that
-# the version is set once, by project().
+# version in its footer: the .TH line's "quilmar" becomes "quilmar 1.0.0".
+# The page in doc/ has no version of its own, so that the version is set
+# once, by project().
 find_program(QUILMAR_GZIP gzip)
 function(quilmar_install_manual name)
   file(READ "${PROJECT_SOURCE_DIR}/doc/${name}.1" page)
-  string(REGEX REPLACE "(\n\\.TH [^\n]*\"[^\"\n]*\" \"${name})\"" "\\1 ${PROJECT_VERSION}\""
+  string(REGEX REPLACE "(\n\\.TH [^\n]*\"[^\"\n]*\" \"quilmar)\"" "\\1 ${PROJECT_VERSION}\""
          page "\n${page}")
   string(SUBSTRING "${page}" 1 -1 page)
+  if(NOT page MATCHES "\"quilmar ${PROJECT_VERSION}\"")
+    message(FATAL_ERROR "doc/${name}.1: its .TH line has no \"quilmar\" footer for the version")
+  endif()
   set(versioned "${PROJECT_BINARY_DIR}/doc/${name}.1")
   file(CONFIGURE OUTPUT "${versioned}" CONTENT "${page}" @ONLY)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
