@@ -21,6 +21,7 @@
 namespace quilmar {
 namespace {
 
+using namespace std::string_literals;
 using test_support::errorOf;
 
 // Records view their texts, so `date` and `door` must outlive them.
@@ -312,6 +313,122 @@ TEST_F(DoorTableTest, SubscriptIsCheckedBeforeTheNameIsStored) {
   chargeText(longestTextThatFits());
   EXPECT_EQ(errorOf([&] { add("a name that could never fit now"); }),
             kSubscriptOutOfRange);
+}
+
+// The cell of the name index a name takes in an empty table: where its
+// probe run starts.
+int homeCell(const std::string& name) {
+  static DoorTable scratch;
+  ReportTotals totals;
+  startTable(scratch, totals, firstRecord("", name, 0));
+  const int16_t* const cells = scratch.nameIndex;
+  return static_cast<int>(std::find(cells, cells + kNameIndexCells, 1) - cells);
+}
+
+// Door names longer than the 16 bytes a key holds and alike in those 16
+// have equal keys; only the bytes past the key tell them apart. Here the
+// later name's probe run is made to reach the earlier one's cell: every
+// cell from the later name's own up to it holds another door.
+TEST_F(DoorTableTest, LongNamesAlikeInTheirFirstSixteenBytesStayApart) {
+  for (const std::string& head : {"Garden door, wes"s, "Garden door, west side, upper"s}) {
+    SCOPED_TRACE(head.size() + 1);
+    // Of the names that differ in their last byte alone, a pair whose
+    // cells lie closest, `later`'s cell before `earlier`'s.
+    std::string earlier, later;
+    int distance = kNameIndexCells;
+    std::vector<int> cells(256);
+    for (int last = 0; last < 256; ++last) cells[last] = homeCell(head + static_cast<char>(last));
+    for (int e = 0; e < 256; ++e) {
+      for (int l = 0; l < 256; ++l) {
+        const int d = (cells[e] - cells[l] + kNameIndexCells) % kNameIndexCells;
+        if (d > 0 && d < distance) {
+          distance = d;
+          earlier = head + static_cast<char>(e);
+          later = head + static_cast<char>(l);
+        }
+      }
+    }
+    ASSERT_LT(distance, 100);
+    // Fillers, each on one cell of the run.
+    const int from = homeCell(later);
+    std::vector<std::string> fillers;
+    for (int n = 0; static_cast<int>(fillers.size()) < distance; ++n) {
+      const std::string filler = "filler " + std::to_string(n);
+      const int cell = homeCell(filler);
+      if ((cell - from + kNameIndexCells) % kNameIndexCells < distance &&
+          std::none_of(fillers.begin(), fillers.end(),
+                       [&](const std::string& f) { return homeCell(f) == cell; }))
+        fillers.push_back(filler);
+    }
+    fresh();
+    start(earlier, 1);
+    for (const std::string& filler : fillers) add(filler, 1.0f);
+    add(later, 1.0f);
+    add(earlier, 1.0f);
+    ASSERT_EQ(table().count, distance + 2);
+    EXPECT_EQ(findDoor(table(), earlier), 1);
+    EXPECT_EQ(findDoor(table(), later), distance + 2);
+    EXPECT_EQ(table().runs[0], 2);
+    EXPECT_EQ(table().runs[distance + 1], 1);
+  }
+}
+
+// The first record's name is the table's own copy; a later record's name
+// views the line it was read from, with more bytes after it. Neither the
+// lookup nor the index may look past the name's end.
+TEST_F(DoorTableTest, ALongFirstNameSeenAgainInALongerTextIsTheSameDoor) {
+  for (size_t length = 17; length <= 41; ++length) {
+    SCOPED_TRACE(length);
+    std::string name;
+    for (size_t i = 0; i < length; ++i) name.push_back(static_cast<char>('A' + i % 26));
+    fresh();
+    start(name, 1);
+    for (const char* after : {",Back,12\r\n", "\r\n", "x"}) {
+      const std::string line = name + after + std::string(kReadableFromBlockText, '\0');
+      TrackingRecord record = laterRecord("01-02-2000", std::string_view(line).substr(0, length), 1);
+      for (bool viewBlock : {false, true}) {
+        record.texts.viewBlock = viewBlock;
+        addRecord(table(), totals, record);
+      }
+    }
+    EXPECT_EQ(slots(), (std::vector<std::string>{name + ":7:7"}));
+  }
+}
+
+// A later date as long as the one before takes the stored text's room in
+// place: every byte of it must arrive, whatever the length. Each case
+// changes one byte of a date of one length.
+TEST_F(DoorTableTest, ADateOfTheSameLengthReplacesEveryByte) {
+  for (bool viewBlock : {false, true}) {
+    for (size_t length = 1; length <= 20; ++length) {
+      for (size_t changed = 0; changed < length; ++changed) {
+        SCOPED_TRACE(testing::Message() << "viewBlock " << viewBlock << ", length " << length
+                                        << ", byte " << changed);
+        std::string before(length, '2');
+        std::string after = before;
+        after[changed] = '3';
+        // Views with readable bytes past them, as a block has.
+        const std::string texts = before + std::string(16, '\0') + after +
+                                  std::string(16, '\0') + "Front" + std::string(16, '\0');
+        const std::string_view view = texts;
+        fresh();
+        start("Front", 0, "2026-01-01");
+        for (std::string_view date : {view.substr(0, length), view.substr(length + 16, length)}) {
+          TrackingRecord record = laterRecord(date, view.substr(2 * length + 32, 5), 1);
+          record.texts.viewBlock = viewBlock;
+          addRecord(table(), totals, record);
+        }
+        EXPECT_EQ(totals.toDate, after);
+        if (HasFailure()) return;
+      }
+    }
+  }
+  // The case as a report shows it.
+  fresh();
+  start("Front", 0, "2026-01-01");
+  add("Front", 1, "2026-01-12");
+  add("Front", 1, "2026-01-13");
+  EXPECT_EQ(totals.toDate, "2026-01-13");
 }
 
 // --- text storage ---------------------------------------------------------
