@@ -36,7 +36,11 @@ def main() -> None:
              (1, 2147483647), (1, -2147483648), (2147483647, 1), (-2147483648, -1),
              (0, 5), (999999, 1000000), (1, 3), (2, 3), (7, 9),
              # Exact halfway points of single precision: ties go to even.
-             (16777217, 100), (16777219, 100), (-16777217, 100), (33554434, 200)]
+             (16777217, 100), (16777219, 100), (-16777217, 100), (33554434, 200),
+             # Exact halfway points that only the 64-bit quotient decides:
+             # one bit less rounds them the other way.
+             (30408703, 838860800), (-30408703, 838860800), (31859633, 100),
+             (24598233, 400), (30342873, 12800)]
     for _ in range(2000):
         whole = rng.choice([rng.randint(1, 100), rng.randint(1, 100000),
                             rng.randint(-2**31, 2**31 - 1)])
