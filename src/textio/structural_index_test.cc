@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,6 +83,30 @@ TEST(StructuralIndexTest, VectorAndPortableBitsAgree) {
       ASSERT_EQ(vector.blank, portable.blank) << value << " at " << at;
       ASSERT_EQ((portable.structural >> at) & 1, isStructural(bytes[at]) ? 1u : 0u);
       ASSERT_EQ((portable.blank >> at) & 1, bytes[at] == ' ' ? 1u : 0u);
+    }
+  }
+}
+
+// A step's masks come from its 64 bytes alone: the bytes after them, here
+// every structural byte and blank, change no bit.
+TEST(StructuralIndexTest, BytesPastTheStepChangeNoBit) {
+  std::mt19937 random(64);
+  unsigned char bytes[2 * kStructuralStep];
+  for (const unsigned char past : {',', '"', '\r', '\n', '\0', ' ', '\x1a'}) {
+    for (int round = 0; round < 50; ++round) {
+      for (size_t at = 0; at < kStructuralStep; ++at)
+        bytes[at] = static_cast<unsigned char>(round == 0 ? 'a' : random());
+      std::memset(bytes + kStructuralStep, past, kStructuralStep);
+      StepBits expected{0, 0};
+      for (size_t at = 0; at < kStructuralStep; ++at) {
+        if (isStructural(bytes[at])) expected.structural |= uint64_t{1} << at;
+        if (bytes[at] == ' ') expected.blank |= uint64_t{1} << at;
+      }
+      for (auto bitsOf : {stepBits, stepBitsPortably}) {
+        const StepBits bits = bitsOf(bytes);
+        ASSERT_EQ(bits.structural, expected.structural) << int{past} << " round " << round;
+        ASSERT_EQ(bits.blank, expected.blank) << int{past} << " round " << round;
+      }
     }
   }
 }
