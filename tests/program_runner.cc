@@ -151,7 +151,13 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
-    if (options.standardOutput.empty()) {
+    if (options.consoleIntoClosedPipe) {
+      int gone[2];
+      if (::pipe(gone) != 0) ::_exit(124);
+      ::close(gone[0]);
+      ::dup2(gone[1], STDOUT_FILENO);
+      ::close(gone[1]);
+    } else if (options.standardOutput.empty()) {
       ::dup2(outPipe[1], STDOUT_FILENO);
     } else {
       const int output = ::open(options.standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -177,6 +183,8 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
       ::setrlimit(RLIMIT_AS, &limit);
     }
     if (options.timeLimitSeconds > 0) ::alarm(options.timeLimitSeconds);  // kept across exec
+    // A disposition of "ignore" would be kept across exec.
+    ::signal(SIGPIPE, SIG_DFL);
     if (account && !becomeAccount(*account)) ::_exit(kCannotSwitchUser);
     std::vector<char*> argv;
     argv.push_back(program.data());

@@ -37,6 +37,9 @@ struct RunOptions {
   std::string standardOutput = {};
   /// Changes to the environment: "NAME=value" sets, "NAME" removes.
   std::vector<std::string> environment = {};
+  /// Standard output goes into a pipe that nobody reads any more, instead
+  /// of being collected.
+  bool consoleIntoClosedPipe = false;
 };
 
 /// What a run gave: its exit status and every byte of standard output.
@@ -51,7 +54,8 @@ struct RunResult {
   long peakResidentKilobytes = -1;
 };
 
-/// Runs quilmar, or options.program, with `arguments`.
+/// Runs quilmar, or options.program, with `arguments`, every signal at its
+/// default action, as a shell would start it.
 RunResult runQuilmar(const std::vector<std::string>& arguments,
                      const RunOptions& options = {});
 
