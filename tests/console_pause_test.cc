@@ -5,13 +5,16 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cstring>
-#include <thread>
+#include <fstream>
+#include <string>
 
 #include "program_runner.h"
 
@@ -68,77 +71,88 @@ class PausedRun {
       ::waitpid(child_, nullptr, 0);
     }
     ::close(master_);
-    ::close(slave_);
+    if (slave_ >= 0) ::close(slave_);
     ::close(pipe_);
   }
 
-  // Collects terminal output until `text` has appeared or `seconds` passed.
-  bool waitForOutput(const std::string& text, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+  // Whether the program has ended; notes its status when it has.
+  bool ended() {
+    if (!exited_ && ::waitpid(child_, &status_, WNOHANG) == child_) exited_ = true;
+    return exited_;
+  }
+
+  // Collects terminal output until `text` has appeared or the program has
+  // ended; then whether it appeared.
+  bool waitForOutput(const std::string& text) {
     while (terminalOutput_.find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      pollfd fd{master_, POLLIN, 0};
-      if (::poll(&fd, 1, 20) > 0) {
-        char buffer[4096];
-        const ssize_t got = ::read(master_, buffer, sizeof buffer);
-        if (got > 0) terminalOutput_.append(buffer, static_cast<size_t>(got));
+      if (ended()) {
+        collectAllOutput();
+        return terminalOutput_.find(text) != std::string::npos;
       }
+      // The short poll only lets the loop look at the program again.
+      pollfd fd{master_, POLLIN, 0};
+      if (::poll(&fd, 1, 10) > 0) readTerminal();
     }
     return true;
   }
 
   // Waits until the program has switched the terminal to reading single
   // keys, so that a key typed now is the key it waits for, not one typed
-  // ahead (nor, for the interrupt key, a signal).
-  bool waitForKeyWait(double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+  // ahead (nor, for the interrupt key, a signal). False if it ended first.
+  bool waitForKeyWait() {
     termios now;
     while (::tcgetattr(slave_, &now) == 0 && (now.c_lflag & ICANON) != 0) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (ended()) return false;
+      pollfd fd{master_, POLLIN, 0};
+      if (::poll(&fd, 1, 10) > 0) readTerminal();
     }
     return true;
+  }
+
+  // Keys typed but not yet read by the program; in the single-key mode
+  // every byte counts, not only whole lines.
+  int unreadKeys() {
+    int count = -1;
+    ::ioctl(slave_, FIONREAD, &count);
+    return count;
+  }
+
+  // Waits until the program is blocked reading its standard input, or has
+  // ended; then whether it is. Where the system does not show what a
+  // process waits for, only that it has not ended.
+  bool waitForReadOfStandardInput() {
+    const std::string syscall = "/proc/" + std::to_string(child_) + "/syscall";
+    while (!ended()) {
+      std::ifstream in(syscall);
+      std::string number, fd;
+      if (!(in >> number)) return !ended();  // not shown here
+      // "running" while it runs, else the call's number and arguments.
+      if (in >> fd && number == std::to_string(SYS_read) && fd == "0x0") return true;
+      pollfd none{master_, POLLIN, 0};
+      if (::poll(&none, 1, 10) > 0) readTerminal();
+    }
+    return false;
   }
 
   void type(const std::string& keys) {
     ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
 
-  // Whether the program is still running after `seconds`.
-  bool stillRunningAfter(double seconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
-    int status;
-    const pid_t done = ::waitpid(child_, &status, WNOHANG);
-    if (done == child_) {
-      exited_ = true;
-      status_ = status;
-    }
-    return done == 0;
-  }
-
-  // Waits for the program to end; returns its exit status (or -signal).
+  // Waits for the program to end and collects all it wrote; returns its
+  // exit status (or -signal).
   int finish() {
     if (!exited_) {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (!exited_ && std::chrono::steady_clock::now() < deadline) {
-        if (::waitpid(child_, &status_, WNOHANG) == child_) exited_ = true;
-        waitForOutput("\x01never", 0.02);
+      while (::waitpid(child_, &status_, 0) < 0 && errno == EINTR) {
       }
-      if (!exited_) return -1000;
+      exited_ = true;
     }
-    waitForOutput("\x01never", 0.1);
-    char buffer[4096];
-    ssize_t got;
-    while ((got = ::read(pipe_, buffer, sizeof buffer)) > 0)
-      pipeOutput_.append(buffer, static_cast<size_t>(got));
+    collectAllOutput();
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : -WTERMSIG(status_);
   }
 
-  bool settingsUnchanged() {
-    termios after;
-    ::tcgetattr(slave_, &after);
+  // The terminal's settings after the program ended, against those before.
+  bool settingsUnchanged() const {
+    const termios& after = after_;
     return after.c_lflag == before_.c_lflag && after.c_iflag == before_.c_iflag &&
            after.c_oflag == before_.c_oflag && after.c_cflag == before_.c_cflag &&
            std::memcmp(after.c_cc, before_.c_cc, sizeof after.c_cc) == 0;
@@ -148,10 +162,43 @@ class PausedRun {
   const std::string& pipeOutput() const { return pipeOutput_; }
 
  private:
+  void readTerminal() {
+    char buffer[4096];
+    const ssize_t got = ::read(master_, buffer, sizeof buffer);
+    if (got > 0) terminalOutput_.append(buffer, static_cast<size_t>(got));
+  }
+
+  // Once the program has ended: everything it wrote. The terminal's last
+  // bytes may still be on their way to this side; with the test's own
+  // handle on the terminal closed, the end of the data shows when all have
+  // arrived (and reads fail with EIO). The pipe ends when its writer did.
+  void collectAllOutput() {
+    if (slave_ >= 0) {
+      ::tcgetattr(slave_, &after_);
+      ::close(slave_);
+      slave_ = -1;
+    }
+    for (;;) {
+      pollfd fd{master_, POLLIN, 0};
+      if (::poll(&fd, 1, -1) < 0) continue;
+      char buffer[4096];
+      const ssize_t got = ::read(master_, buffer, sizeof buffer);
+      if (got > 0) {
+        terminalOutput_.append(buffer, static_cast<size_t>(got));
+      } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+        break;
+      }
+    }
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(pipe_, buffer, sizeof buffer)) > 0)
+      pipeOutput_.append(buffer, static_cast<size_t>(got));
+  }
+
   TempDir dir_;
   int master_ = -1, slave_ = -1, pipe_ = -1;
   std::string slaveName_;
-  termios before_{};
+  termios before_{}, after_{};
   pid_t child_ = -1;
   bool exited_ = false;
   int status_ = 0;
@@ -160,10 +207,12 @@ class PausedRun {
 
 TEST(ConsolePause, WaitsForOneKeyAfterTheReportAtAnInteractiveConsole) {
   PausedRun run(true, true, "typed ahead\r");
-  ASSERT_TRUE(run.waitForOutput(kPrompt, 10));
-  ASSERT_TRUE(run.waitForKeyWait(10));
-  // The keys typed while the program worked were discarded: it still waits.
-  EXPECT_TRUE(run.stillRunningAfter(0.8));
+  ASSERT_TRUE(run.waitForOutput(kPrompt));
+  ASSERT_TRUE(run.waitForKeyWait());
+  // The keys typed while the program worked were discarded, and it waits
+  // for the next.
+  ASSERT_TRUE(run.waitForReadOfStandardInput());
+  EXPECT_EQ(run.unreadKeys(), 0);
   run.type("k");
   EXPECT_EQ(run.finish(), 53);
   // The terminal shows the report, then the prompt on a line of its own;
@@ -179,8 +228,8 @@ TEST(ConsolePause, WaitsForOneKeyAfterTheReportAtAnInteractiveConsole) {
 
 TEST(ConsolePause, TheInterruptKeyEndsThePauseLikeAnyKey) {
   PausedRun run(true, true);
-  ASSERT_TRUE(run.waitForOutput(kPrompt, 10));
-  ASSERT_TRUE(run.waitForKeyWait(10));
+  ASSERT_TRUE(run.waitForOutput(kPrompt));
+  ASSERT_TRUE(run.waitForKeyWait());
   run.type("\x03");
   EXPECT_EQ(run.finish(), 53);  // ended by the key, not by a signal
   EXPECT_TRUE(run.settingsUnchanged());
