@@ -387,7 +387,7 @@ TEST_F(DoorTableTest, ALongFirstNameSeenAgainInALongerTextIsTheSameDoor) {
       const std::string line = name + after + std::string(kReadableFromBlockText, '\0');
       TrackingRecord record = laterRecord("01-02-2000", std::string_view(line).substr(0, length), 1);
       for (bool viewBlock : {false, true}) {
-        record.texts.viewBlock = viewBlock;
+        record.viewsBlock = viewBlock;
         addRecord(table(), totals, record);
       }
     }
@@ -415,7 +415,7 @@ TEST_F(DoorTableTest, ADateOfTheSameLengthReplacesEveryByte) {
         start("Front", 0, "2026-01-01");
         for (std::string_view date : {view.substr(0, length), view.substr(length + 16, length)}) {
           TrackingRecord record = laterRecord(date, view.substr(2 * length + 32, 5), 1);
-          record.texts.viewBlock = viewBlock;
+          record.viewsBlock = viewBlock;
           addRecord(table(), totals, record);
         }
         EXPECT_EQ(totals.toDate, after);
