@@ -27,6 +27,18 @@ constexpr char kPrompt[] = "Hit any key to return to system";
 // output on a pseudo-terminal whose master side the test holds.
 class PausedRun {
  public:
+  /// Why no pseudo-terminal can be had here (a chroot without /dev/pts, a
+  /// container without ptys), or empty when one can.
+  static std::string unavailable() {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0) return std::string("no pseudo-terminal: ") + std::strerror(errno);
+    std::string why;
+    if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname(master) == nullptr)
+      why = std::string("no pseudo-terminal slave: ") + std::strerror(errno);
+    ::close(master);
+    return why;
+  }
+
   PausedRun(bool inputOnTerminal, bool outputOnTerminal, const std::string& typedAhead = "") {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master_, 0);
@@ -206,6 +218,7 @@ class PausedRun {
 };
 
 TEST(ConsolePause, WaitsForOneKeyAfterTheReportAtAnInteractiveConsole) {
+  if (const std::string why = PausedRun::unavailable(); !why.empty()) GTEST_SKIP() << why;
   PausedRun run(true, true, "typed ahead\r");
   ASSERT_TRUE(run.waitForOutput(kPrompt));
   ASSERT_TRUE(run.waitForKeyWait());
@@ -227,6 +240,7 @@ TEST(ConsolePause, WaitsForOneKeyAfterTheReportAtAnInteractiveConsole) {
 }
 
 TEST(ConsolePause, TheInterruptKeyEndsThePauseLikeAnyKey) {
+  if (const std::string why = PausedRun::unavailable(); !why.empty()) GTEST_SKIP() << why;
   PausedRun run(true, true);
   ASSERT_TRUE(run.waitForOutput(kPrompt));
   ASSERT_TRUE(run.waitForKeyWait());
@@ -236,6 +250,7 @@ TEST(ConsolePause, TheInterruptKeyEndsThePauseLikeAnyKey) {
 }
 
 TEST(ConsolePause, NoPauseUnlessBothStreamsAreTheTerminal) {
+  if (const std::string why = PausedRun::unavailable(); !why.empty()) GTEST_SKIP() << why;
   {
     PausedRun outputRedirected(true, false);
     EXPECT_EQ(outputRedirected.finish(), 53);
