@@ -8,16 +8,19 @@ void openTrackingFile(TrackingReader& reader, std::string_view typedName) {
   openInput(reader.fields, typedName);
 }
 
+void readRecordText(TrackingReader& reader, TrackingRecord& record, RecordText which) {
+  record.viewsBlock = false;
+  const size_t replaced = record.text[which].size();
+  readString(reader.fields, record.spelledOut[which], replaced);
+  record.text[which] = record.spelledOut[which];
+  record.room = record.room - storedTextSize(replaced) + storedTextSize(record.text[which].size());
+}
+
 // The four texts of a record, in file order, field by field. Each replaces
 // the text of the record before, whose room it takes over. The second and
 // fourth fields are read only to keep the count of fields.
 static void readTexts(TrackingReader& reader, TrackingRecord& record) {
-  record.viewsBlock = false;
-  for (int i = 0; i < kRecordTexts; ++i) {
-    readString(reader.fields, record.spelledOut[i], record.text[i].size());
-    record.text[i] = record.spelledOut[i];
-  }
-  record.room = storedRoom(record.text);
+  for (int i = 0; i < kRecordTexts; ++i) readRecordText(reader, record, static_cast<RecordText>(i));
 }
 
 void readFirstRecord(TrackingReader& reader, TrackingRecord& record) {

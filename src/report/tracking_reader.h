@@ -25,6 +25,13 @@ void openTrackingFile(TrackingReader& reader, std::string_view typedName);
 /// Reads the first record: four string fields and whole-number minutes.
 void readFirstRecord(TrackingReader& reader, TrackingRecord& record);
 
+/// Reads text `which` of a record, the next field, as a string: it
+/// replaces the record's text before it and takes over its room. A record
+/// read field by field is its four texts in file order and then its
+/// minutes (readLong for the first record, readSingle for a later one),
+/// which lets a caller see where each field starts and ends.
+void readRecordText(TrackingReader& reader, TrackingRecord& record, RecordText which);
+
 /// readRecord for a record that is no plain line, field by field.
 void readRecordByFields(TrackingReader& reader, TrackingRecord& record);
 
@@ -35,19 +42,26 @@ inline size_t storedRoom(const std::string_view (&texts)[kRecordTexts]) {
   return room;
 }
 
-/// Reads a later record: four string fields and single-precision minutes.
-/// Every record after the first comes here, so the usual one, a plain line,
-/// is read in line; its texts replace the record's in the text storage in
-/// one step, which the plain-line path has made sure fits.
-inline void readRecord(TrackingReader& reader, TrackingRecord& record) {
-  if (!readPlainLine(reader.fields, record.text, record.minutes)) [[unlikely]] {
-    readRecordByFields(reader, record);
-    return;
-  }
+/// Reads a later record in one step when it is a plain line (the usual
+/// record: five fields on one line, see readPlainLine); its texts replace
+/// the record's in the text storage in one step, which the plain-line path
+/// has made sure fits. Returns false, having read nothing, for any other
+/// record, which is then read field by field.
+inline bool readPlainRecord(TrackingReader& reader, TrackingRecord& record) {
+  if (!readPlainLine(reader.fields, record.text, record.minutes)) [[unlikely]]
+    return false;
   const size_t room = storedRoom(record.text);
   replaceTextsThatFit(record.room, room);
   record.room = room;
   record.viewsBlock = true;
+  return true;
+}
+
+/// Reads a later record: four string fields and single-precision minutes.
+/// Every record after the first comes here, so the usual one, a plain line,
+/// is read in line.
+inline void readRecord(TrackingReader& reader, TrackingRecord& record) {
+  if (!readPlainRecord(reader, record)) [[unlikely]] readRecordByFields(reader, record);
 }
 
 /// Whether the file has no data left after a record: anything still unread,

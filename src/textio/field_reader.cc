@@ -84,6 +84,7 @@ bool readBlock(FieldReader& reader) {
   if (reader.dataEnded) return false;
   if (!reader.rawCopied && reader.rawLength != 0) copyRawText(reader);
   forgetBlock(reader.structurals);
+  reader.blockStart += reader.length;
   reader.length = readInputBlock(reader.file, reader.block.get(), reader.blockBytes);
   reader.position = 0;
   if (reader.length == 0) reader.dataEnded = true;
@@ -329,6 +330,7 @@ void openInput(FieldReader& reader, std::string_view typedName) {
   reader.structurals = blockStructuralsFor(reader.blockBytes);
   reader.position = 0;
   reader.length = 0;
+  reader.blockStart = 0;
   reader.dataEnded = false;
   reader.rawLength = 0;
   reader.rawCopied = false;
@@ -359,6 +361,7 @@ void closeInput(FieldReader& reader) {
   reader.structurals = BlockStructurals();
   reader.position = 0;
   reader.length = 0;
+  reader.blockStart = 0;
   reader.dataEnded = true;
   reader.rawStart = nullptr;
   reader.rawLength = 0;

@@ -56,6 +56,8 @@ struct FieldReader {
   std::unique_ptr<unsigned char[]> block;
   size_t position = 0;
   size_t length = 0;
+  /// The file offset of the block's first byte.
+  uint64_t blockStart = 0;
   /// Set once the end of the file or an end-of-file mark (26) has been met:
   /// from then on every byte taken meets the end again. A reader that is
   /// not open has no data.
@@ -112,6 +114,13 @@ inline bool atEnd(FieldReader& reader) {
 
 /// Closes the file; nothing when it is not open.
 void closeInput(FieldReader& reader);
+
+/// The file offset of the next byte the reader would take: every byte
+/// before it has been read (or handed back and taken again). Lets a caller
+/// tell where in the file a field starts and ends.
+inline uint64_t consumedBytes(const FieldReader& reader) {
+  return reader.blockStart + reader.position;
+}
 
 }  // namespace quilmar
 

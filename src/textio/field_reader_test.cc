@@ -183,6 +183,24 @@ TEST_F(FieldReaderTest, BlockBoundariesChangeNothing) {
   }
 }
 
+// consumedBytes is the file offset after what a read took, whatever the
+// blocks: after a handed-back byte it stands on that byte, after a line end
+// past its line feed, at an end-of-file mark on the mark.
+TEST_F(FieldReaderTest, ConsumedBytesIsTheFileOffsetAfterEachRead) {
+  const std::string bytes = "ab, cd\r\n12 x,\"q\"  ,7\x1a" "tail";
+  for (size_t blockBytes : {1, 2, 3, 64}) {
+    reader_.blockBytes = blockBytes;
+    open(bytes);
+    std::string offsets = std::to_string(consumedBytes(reader_));
+    for (char read : std::string("SSLSSL")) {
+      if (read == 'S') readText(); else readLong(reader_);
+      offsets += " " + std::to_string(consumedBytes(reader_));
+    }
+    EXPECT_TRUE(atEnd(reader_));
+    EXPECT_EQ(offsets, "0 3 8 11 13 19 20") << "blocks of " << blockBytes;
+  }
+}
+
 TEST_F(FieldReaderTest, EndOfFileMarkHidesEverythingAfterIt) {
   open("a,b\x1a" "c,d,e\r\n");
   EXPECT_EQ(run("SS"), "[a][b]");

@@ -1,0 +1,70 @@
+// quilmar-check held against quilmar, in process: the input is the
+// tracking file; quilmar runs on it through runProgram, the check through
+// checkTrackingFile with the same two names, and the check's verdict must
+// be quilmar's ending: the report (status 0) with the totals the report
+// shows, or the error quilmar exits with. The check reads the file a
+// second time with blocks of a few bytes as well, which must change
+// nothing.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "check/tracking_check.h"
+#include "driver.h"
+#include "memory_file.h"
+#include "textio/console.h"
+
+namespace quilmar::fuzzing {
+namespace {
+
+void expect(bool holds, const std::string& what) {
+  if (holds) return;
+  std::fprintf(stderr, "check_agreement_fuzzer: %s\n", what.c_str());
+  std::abort();
+}
+
+// The number after `label` in the report, or -1 without one.
+long long numberAfter(const std::string& report, std::string_view label) {
+  const size_t at = report.find(label);
+  if (at == std::string::npos) return -1;
+  return std::strtoll(report.c_str() + at + label.size(), nullptr, 10);
+}
+
+void fuzzOne(std::string_view input) {
+  static const MemoryFile trackingFile = createMemoryFile();
+  static const MemoryFile reportFile = createMemoryFile();
+  fillMemoryFile(trackingFile, input);
+  fillMemoryFile(reportFile, "");
+
+  std::string console;
+  captureConsole(&console);
+  const int status = runProgram(trackingFile.path + " " + reportFile.path);
+  captureConsole(nullptr);
+  const std::string report = readMemoryFile(reportFile);
+
+  for (size_t blockBytes : {size_t{0}, 1 + input.size() % 7}) {
+    const CheckResult check = checkTrackingFile(trackingFile.path, reportFile.path, blockBytes);
+    const std::string shown = formatCheckResult("tracking", check);
+    expect(check.cannotRun.empty(), "the check could not run: " + shown);
+    const Verdict& verdict = check.verdict;
+    if (status == 0) {
+      expect(verdict.writesReport, "quilmar wrote the report, the check says: " + shown);
+      expect(numberAfter(report, "Total Runs of All Doors = ") == verdict.runs &&
+                 numberAfter(report, "Total Time in All Doors = ") == verdict.minutes,
+             "the check's totals are not the report's: " + shown);
+    } else {
+      expect(!verdict.writesReport && verdict.error == status,
+             "quilmar ended with " + std::to_string(status) + ", the check says: " + shown);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quilmar::fuzzing
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  quilmar::fuzzing::fuzzOne(std::string_view(reinterpret_cast<const char*>(data), size));
+  return 0;
+}

@@ -1,0 +1,80 @@
+#include "check/file_window.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quilmar {
+
+namespace {
+
+// Reads what the file gives into `buffer`; nothing once a read has failed.
+size_t readSome(FileWindow& window, unsigned char* buffer, size_t capacity) {
+  size_t got = 0;
+  const FileFailure failure = readFile(window.file, buffer, capacity, got);
+  if (failure != FileFailure::kNone) {
+    window.failure = failure;
+    return 0;
+  }
+  return got;
+}
+
+constexpr size_t kCapacity = 2 * FileWindow::kLongestView;
+
+// Lets go of the bytes before `from` and reads until the window is full or
+// the file ends.
+void refill(FileWindow& window, uint64_t from) {
+  if (from >= window.start + window.length) {
+    // Nothing held is wanted: blocks wholly before `from` are read and
+    // dropped.
+    window.start += window.length;
+    window.length = 0;
+    while (!window.sourceEnded && window.start + window.length <= from) {
+      window.start += window.length;
+      window.length = readSome(window, window.bytes.get(), kCapacity);
+      if (window.length == 0) window.sourceEnded = true;
+    }
+  }
+  if (from > window.start) {
+    const size_t drop = static_cast<size_t>(std::min<uint64_t>(from - window.start, window.length));
+    std::memmove(window.bytes.get(), window.bytes.get() + drop, window.length - drop);
+    window.start += drop;
+    window.length -= drop;
+  }
+  while (!window.sourceEnded && window.length < kCapacity) {
+    const size_t count = readSome(window, window.bytes.get() + window.length, kCapacity - window.length);
+    if (count == 0) window.sourceEnded = true;
+    window.length += count;
+  }
+}
+
+}  // namespace
+
+FileFailure openWindow(FileWindow& window, const std::string& path) {
+  window = FileWindow();
+  window.bytes = std::make_unique_for_overwrite<unsigned char[]>(kCapacity);
+  const FileFailure failure = openForReading(path, window.file);
+  if (failure != FileFailure::kNone) window.file = kNoNativeFile;
+  return failure;
+}
+
+std::string_view windowBytes(FileWindow& window, uint64_t from, size_t count) {
+  if (from < window.start) from = window.start;  // never asked for: bytes let go
+  if (from + count > window.start + window.length && !window.sourceEnded) refill(window, from);
+  const uint64_t end = window.start + window.length;
+  if (from >= end) return {};
+  const size_t available = static_cast<size_t>(end - from);
+  return {reinterpret_cast<const char*>(window.bytes.get() + (from - window.start)),
+          count < available ? count : available};
+}
+
+uint64_t fileSize(FileWindow& window) {
+  while (!window.sourceEnded) refill(window, window.start + window.length);
+  return window.start + window.length;
+}
+
+void closeWindow(FileWindow& window) {
+  if (window.file != kNoNativeFile) closeFile(window.file);
+  window.file = kNoNativeFile;
+}
+
+}  // namespace quilmar

@@ -1,0 +1,72 @@
+// The check of a tracking file: reads it exactly as quilmar does, with the
+// same field reader, door table and report shares, and notes on the way
+// what in the file will not give the report its owner expects.
+#ifndef QUILMAR_CHECK_TRACKING_CHECK_H_
+#define QUILMAR_CHECK_TRACKING_CHECK_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "check/findings.h"
+#include "check/line_count.h"
+
+namespace quilmar {
+
+/// What quilmar will do with the file.
+struct Verdict {
+  /// True: it writes the report; false: it ends with `error`.
+  bool writesReport = false;
+  uint16_t error = 0;
+  /// Where the error is raised; for an error of the report itself, where
+  /// the reading of the file ended.
+  EditorPosition at;
+  /// The error comes while the report is written, after the file is read.
+  bool inReport = false;
+  // The report: its door lines, totals and date range.
+  int doors = 0;
+  int32_t runs = 0;
+  int32_t minutes = 0;
+  std::string fromDate;
+  std::string toDate;
+};
+
+struct CheckResult {
+  /// Empty, or the reason the check could not run: the file cannot be
+  /// opened or read.
+  std::string cannotRun;
+  Findings findings;
+  Verdict verdict;
+};
+
+/// The report name assumed when none is given: an eight-and-three name.
+inline constexpr std::string_view kAssumedReportName = "REPORT01.TXT";
+
+/// Checks the tracking file typed as `trackingName`, for a quilmar run that
+/// writes its report to `reportName` (the names take room in quilmar's
+/// text storage). `blockBytes` is the field reader's block size; tests make
+/// it small to put block boundaries anywhere.
+CheckResult checkTrackingFile(std::string_view trackingName,
+                              std::string_view reportName = kAssumedReportName,
+                              size_t blockBytes = 0);
+
+/// The closing line: what quilmar will do.
+std::string formatVerdict(std::string_view fileName, const Verdict& verdict);
+
+/// Everything the check prints: the findings and the closing line, or the
+/// one line saying why it could not run.
+std::string formatCheckResult(std::string_view fileName, const CheckResult& result);
+
+/// The check's exit statuses.
+enum CheckStatus {
+  kNothingFound = 0,
+  kFindingsButReport = 1,
+  kQuilmarFails = 2,
+  kCannotCheck = 3,
+};
+CheckStatus checkStatus(const CheckResult& result);
+
+}  // namespace quilmar
+
+#endif  // QUILMAR_CHECK_TRACKING_CHECK_H_
