@@ -43,7 +43,7 @@ std::string faultyFile(std::mt19937& random, int records, int faultsInHundred) {
         case 3: minutes += ".5"; break;
         case 4: minutes = "3000000000"; break;
         case 5: minutes = "0"; break;
-        case 6: door.insert(1, 1, '\0'); break;
+        case 6: door = door.substr(0, 1) + std::string(1, '\0') + door.substr(1); break;
         case 7: minutes += "%"; break;
         default: minutes = "1E39"; break;
       }
