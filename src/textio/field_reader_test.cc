@@ -194,7 +194,8 @@ TEST_F(FieldReaderTest, ConsumedBytesIsTheFileOffsetAfterEachRead) {
     std::string offsets = std::to_string(consumedBytes(reader_));
     for (char read : std::string("SSLSSL")) {
       if (read == 'S') readText(); else readLong(reader_);
-      offsets += " " + std::to_string(consumedBytes(reader_));
+      offsets += ' ';
+      offsets += std::to_string(consumedBytes(reader_));
     }
     EXPECT_TRUE(atEnd(reader_));
     EXPECT_EQ(offsets, "0 3 8 11 13 19 20") << "blocks of " << blockBytes;
