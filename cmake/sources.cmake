@@ -12,7 +12,10 @@ set(QUILMAR_DRIVER_SOURCES
 # src/report/: the tracking file reader, the door table and the report writer.
 set(QUILMAR_REPORT_SOURCES
   ${QUILMAR_ROOT}/src/report/door_table.cc
+  ${QUILMAR_ROOT}/src/report/minutes_effect.cc
   ${QUILMAR_ROOT}/src/report/percentage.cc
+  ${QUILMAR_ROOT}/src/report/piece_join.cc
+  ${QUILMAR_ROOT}/src/report/piece_reader.cc
   ${QUILMAR_ROOT}/src/report/report_writer.cc
   ${QUILMAR_ROOT}/src/report/tracking_reader.cc)
 

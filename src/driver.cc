@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "report/door_table.h"
+#include "report/piece_join.h"
 #include "report/report_writer.h"
 #include "report/tracking_reader.h"
 #include "textio/console.h"
@@ -50,10 +51,7 @@ int runPhases(std::string_view commandTail, RunData& run) {
   openTrackingFile(run.reader, words.word[0].typed);
   readFirstRecord(run.reader, run.record);
   startTable(run.table, run.totals, run.record);
-  do {
-    readRecord(run.reader, run.record);
-    addRecord(run.table, run.totals, run.record);
-  } while (!atEnd(run.reader));
+  tallyLaterRecords(run.reader, run.record, run.table, run.totals);
   closeTrackingFile(run.reader);
   rankByRuns(run.table);
 

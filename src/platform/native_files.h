@@ -62,6 +62,19 @@ bool isCharacterDevice(NativeFile file);
 /// the file.
 FileFailure readFile(NativeFile file, unsigned char* buffer, size_t capacity, size_t& got);
 
+/// The size in bytes of `file` when it is a regular file, whose bytes can
+/// be read from any offset; -1 for anything else (a pipe, a device).
+int64_t regularFileBytes(NativeFile file);
+
+/// Moves the next readFile of a regular file to `offset`.
+FileFailure seekFile(NativeFile file, uint64_t offset);
+
+/// Reads at most `capacity` bytes at `offset` of a regular file without
+/// moving its offset, safe beside such reads on other threads; `got` is 0
+/// at the end of the file.
+FileFailure readFileAt(NativeFile file, unsigned char* buffer, size_t capacity, uint64_t offset,
+                       size_t& got);
+
 /// Writes all `size` bytes, or fails; `taken` is how many the file took. A
 /// medium that takes nothing more is kNoRoom.
 FileFailure writeFile(NativeFile file, const unsigned char* bytes, size_t size, size_t& taken);

@@ -12,6 +12,10 @@ namespace quilmar {
 /// word.
 void prepareProcess();
 
+/// The processors this process may run on: those its affinity allows (as
+/// `taskset` sets it), at least 1.
+int availableProcessors();
+
 /// The command tail: the text that followed the program's name when it was
 /// started, as the system hands it over (`argc` and `argv` as main got them).
 std::string commandTail(int argc, char** argv);

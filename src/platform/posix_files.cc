@@ -91,6 +91,29 @@ FileFailure readFile(NativeFile file, unsigned char* buffer, size_t capacity, si
   }
 }
 
+int64_t regularFileBytes(NativeFile file) {
+  struct stat status;
+  if (::fstat(descriptor(file), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+  return static_cast<int64_t>(status.st_size);
+}
+
+FileFailure seekFile(NativeFile file, uint64_t offset) {
+  if (::lseek(descriptor(file), static_cast<off_t>(offset), SEEK_SET) < 0) return failureOf(errno);
+  return FileFailure::kNone;
+}
+
+FileFailure readFileAt(NativeFile file, unsigned char* buffer, size_t capacity, uint64_t offset,
+                       size_t& got) {
+  for (;;) {
+    const ssize_t result = ::pread(descriptor(file), buffer, capacity, static_cast<off_t>(offset));
+    if (result >= 0) {
+      got = static_cast<size_t>(result);
+      return FileFailure::kNone;
+    }
+    if (errno != EINTR) return failureOf(errno);
+  }
+}
+
 FileFailure writeFile(NativeFile file, const unsigned char* bytes, size_t size, size_t& taken) {
   taken = 0;
   while (taken < size) {

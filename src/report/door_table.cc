@@ -336,4 +336,53 @@ int findDoor(const DoorTable& table, std::string_view name) {
   return table.nameIndex[cellFor(table, keyOf(name), name)];
 }
 
+void clearTable(DoorTable& table, ReportTotals& totals) {
+  clearIndex(table);
+  for (int i = 0; i < table.count; ++i) {
+    table.name[i].clear();
+    table.runs[i] = 0;
+    table.minutes[i] = 0;
+  }
+  table.count = 0;
+  totals.toDate.clear();
+}
+
+namespace {
+
+// Puts `name`, known to no slot and meant for empty `cell`, in the next
+// slot; the caller has made sure there is one.
+int placeDoor(DoorTable& table, std::string_view name, const NameKey& key, int cell) {
+  const int i = table.count;
+  assignStoredText(table.name[i], name);
+  table.nameKey[i] = key;
+  table.count = static_cast<int16_t>(i + 1);
+  table.nameIndex[cell] = static_cast<int16_t>(i + 1);
+  table.runs[i] = 0;
+  table.minutes[i] = 0;
+  return i;
+}
+
+}  // namespace
+
+int countRecordRun(DoorTable& table, ReportTotals& totals, const TrackingRecord& record) {
+  assignStoredText(totals.toDate, record.date());
+  const std::string_view name = record.doorName();
+  const NameKey key = record.viewsBlock ? keyOfBlockText(name) : keyOf(name);
+  const int cell = cellFor(table, key, name);
+  int i = table.nameIndex[cell] - 1;
+  if (i < 0) {
+    if (table.count >= kDoorSlots) raiseRunTimeError(kSubscriptOutOfRange);
+    i = placeDoor(table, name, key, cell);
+  }
+  table.runs[i] = countRun(table.runs[i]);
+  totals.totalRuns = countRun(totals.totalRuns);
+  return i;
+}
+
+int appendDoor(DoorTable& table, std::string_view name) {
+  if (table.count >= kDoorSlots) raiseRunTimeError(kSubscriptOutOfRange);
+  const NameKey key = keyOf(name);
+  return placeDoor(table, name, key, cellFor(table, key, name));
+}
+
 }  // namespace quilmar

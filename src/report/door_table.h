@@ -83,6 +83,24 @@ void rankByRuns(DoorTable& table);
 /// The slot (1 to count) that holds `name`, or 0 when no slot does.
 int findDoor(const DoorTable& table, std::string_view name);
 
+// For a piece of the tracking file tallied on its own, whose minutes are
+// summed up apart and whose doors join the run's table later:
+
+/// Empties the table and the totals' to-date, giving nothing back to the
+/// text storage (the piece's area starts afresh).
+void clearTable(DoorTable& table, ReportTotals& totals);
+
+/// addRecord without the minutes: the to-date, the door's slot (a new
+/// door with 0 runs and 0 minutes where no slot holds the name), its run
+/// and the total runs, raising as addRecord does. Returns the slot index
+/// (slot - 1).
+int countRecordRun(DoorTable& table, ReportTotals& totals, const TrackingRecord& record);
+
+/// Adds a door of `name` in the next slot with 0 runs and 0 minutes and
+/// returns its slot index. The name must be new and the table not full;
+/// raises 14 when the name does not fit the text storage.
+int appendDoor(DoorTable& table, std::string_view name);
+
 }  // namespace quilmar
 
 #endif  // QUILMAR_REPORT_DOOR_TABLE_H_

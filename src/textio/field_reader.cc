@@ -80,6 +80,17 @@ void copyRawText(FieldReader& reader) {
   reader.rawCopied = true;
 }
 
+// The reading state of a reader that has taken nothing since `offset`.
+void restartInputState(FieldReader& reader, uint64_t offset) {
+  forgetBlock(reader.structurals);
+  reader.blockStart = offset;
+  reader.position = 0;
+  reader.length = 0;
+  reader.dataEnded = false;
+  reader.rawLength = 0;
+  reader.rawCopied = false;
+}
+
 bool readBlock(FieldReader& reader) {
   if (reader.dataEnded) return false;
   if (!reader.rawCopied && reader.rawLength != 0) copyRawText(reader);
@@ -322,18 +333,37 @@ ScannedNumber readNumber(FieldReader& reader) {
 
 }  // namespace
 
-void openInput(FieldReader& reader, std::string_view typedName) {
-  openInputFile(reader.file, typedName);
+namespace {
+
+// Gives the reader its block and lists, each of the room its block size
+// needs, and starts it at the file's offset `offset` with nothing read.
+void startReading(FieldReader& reader, uint64_t offset) {
   reader.block = std::make_unique_for_overwrite<unsigned char[]>(reader.blockBytes +
                                                                  FieldReader::kBlockSlack);
   std::memset(reader.block.get() + reader.blockBytes, 0, FieldReader::kBlockSlack);
   reader.structurals = blockStructuralsFor(reader.blockBytes);
-  reader.position = 0;
-  reader.length = 0;
-  reader.blockStart = 0;
-  reader.dataEnded = false;
-  reader.rawLength = 0;
-  reader.rawCopied = false;
+  reader.blockBytesGiven = reader.blockBytes;
+  restartInputState(reader, offset);
+}
+
+}  // namespace
+
+void openInput(FieldReader& reader, std::string_view typedName) {
+  openInputFile(reader.file, typedName);
+  startReading(reader, 0);
+}
+
+void restartInput(FieldReader& reader, uint64_t offset) {
+  seekInputFile(reader.file, offset);
+  restartInputState(reader, offset);
+}
+
+void openInputPiece(FieldReader& reader, const InputFile& piece) {
+  reader.file = piece;
+  if (reader.block != nullptr && reader.blockBytesGiven == reader.blockBytes)
+    restartInputState(reader, piece.pieceAt);
+  else
+    startReading(reader, piece.pieceAt);
 }
 
 void readString(FieldReader& reader, std::string& value) {

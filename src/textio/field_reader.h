@@ -45,6 +45,8 @@ struct FieldReader {
   /// Bytes asked of the file at a time; changed only while the reader is
   /// closed. Tests ask for a few bytes to put block boundaries anywhere.
   size_t blockBytes = kBlockBytes;
+  /// The block size the block and lists were made for.
+  size_t blockBytesGiven = 0;
   /// Whether common fields and plain lines may be taken in one step, which
   /// gives exactly what the rules give byte by byte. Tests turn it off to
   /// hold the two against each other.
@@ -121,6 +123,16 @@ void closeInput(FieldReader& reader);
 inline uint64_t consumedBytes(const FieldReader& reader) {
   return reader.blockStart + reader.position;
 }
+
+/// Goes on reading the open regular file from `offset`, with the
+/// data-ended state clear, as if every byte before it had been taken.
+void restartInput(FieldReader& reader, uint64_t offset);
+
+/// Starts `reader` on `piece`, a piece of a file that another reader has
+/// open (see inputFilePiece), at the piece's first byte. Such a reader
+/// claims nothing in the text storage for its buffer and is not closed:
+/// it is simply dropped or started on another piece.
+void openInputPiece(FieldReader& reader, const InputFile& piece);
 
 }  // namespace quilmar
 

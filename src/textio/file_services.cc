@@ -111,6 +111,16 @@ void openInputFile(InputFile& file, std::string_view typedName) {
 }
 
 size_t readInputBlock(InputFile& file, unsigned char* buffer, size_t capacity) {
+  if (file.isPiece) {
+    const uint64_t left = file.pieceLimit - file.pieceAt;
+    if (left == 0) {
+      file.pieceLimitMet = true;
+      return 0;
+    }
+    const size_t got = readInputAt(file, buffer, capacity < left ? capacity : left, file.pieceAt);
+    file.pieceAt += got;
+    return got;
+  }
   size_t got = 0;
   const FileFailure failure = readFile(file.handle, buffer, capacity, got);
   if (failure == FileFailure::kNone) return got;
@@ -122,6 +132,32 @@ size_t readInputBlock(InputFile& file, unsigned char* buffer, size_t capacity) {
 
 void closeInputFile(InputFile& file) {
   if (file.isOpen()) releaseInput(file);
+}
+
+int64_t regularFileSize(const InputFile& file) { return regularFileBytes(file.handle); }
+
+void seekInputFile(InputFile& file, uint64_t offset) {
+  const FileFailure failure = seekFile(file.handle, offset);
+  if (failure == FileFailure::kNone) return;
+  releaseInput(file);
+  raiseRunTimeError(transferError(failure));
+}
+
+InputFile inputFilePiece(const InputFile& whole, uint64_t at, uint64_t limit) {
+  InputFile piece;
+  piece.handle = whole.handle;
+  piece.isPiece = true;
+  piece.pieceAt = at;
+  piece.pieceLimit = limit < at ? at : limit;
+  return piece;
+}
+
+size_t readInputAt(const InputFile& file, unsigned char* buffer, size_t capacity,
+                   uint64_t offset) {
+  size_t got = 0;
+  const FileFailure failure = readFileAt(file.handle, buffer, capacity, offset, got);
+  if (failure != FileFailure::kNone) raiseRunTimeError(transferError(failure));
+  return got;
 }
 
 void createOutputFile(OutputFile& file, std::string_view typedName) {

@@ -6,6 +6,7 @@
 #define QUILMAR_TEXTIO_FILE_SERVICES_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/native_files.h"
@@ -16,6 +17,16 @@ namespace quilmar {
 struct InputFile {
   NativeFile handle = kNoNativeFile;
   bool isOpen() const { return handle != kNoNativeFile; }
+  /// A piece of a file opened elsewhere, read on a thread of its own: its
+  /// blocks are taken from offset `pieceAt` on and never from `pieceLimit`
+  /// on, without moving the file's own offset. Such a file is never listed
+  /// among the open files and never closed or released here: it only
+  /// borrows the handle.
+  bool isPiece = false;
+  uint64_t pieceAt = 0;
+  uint64_t pieceLimit = 0;
+  /// Set once a read of a piece has found no byte because of the limit.
+  bool pieceLimitMet = false;
 };
 
 /// Opens the existing file the user typed as `typedName` for reading and
@@ -29,6 +40,25 @@ size_t readInputBlock(InputFile& file, unsigned char* buffer, size_t capacity);
 
 /// Closes the file and gives back its buffer; nothing when it is not open.
 void closeInputFile(InputFile& file);
+
+/// The size of the open file when it is a regular file, whose bytes stay
+/// where they are and can be read from any offset; -1 for a pipe, a FIFO,
+/// a device or anything else that can only be read in turn.
+int64_t regularFileSize(const InputFile& file);
+
+/// Moves the open file's next read to `offset` of a regular file. A
+/// failure releases the file and raises as a failed read does.
+void seekInputFile(InputFile& file, uint64_t offset);
+
+/// The file opened as `whole`, as a piece read from `at` up to `limit`.
+InputFile inputFilePiece(const InputFile& whole, uint64_t at, uint64_t limit);
+
+/// Reads up to `capacity` bytes of the open file at `offset` without moving
+/// its own offset; returns the bytes read, 0 at the end. A failure raises
+/// as a failed read does but leaves the file open: the caller drops what
+/// it read.
+size_t readInputAt(const InputFile& file, unsigned char* buffer, size_t capacity,
+                   uint64_t offset);
 
 /// An output file: bytes gather in its pending block and reach the file a
 /// block at a time and at closing.

@@ -13,4 +13,6 @@ void releaseFileBuffer() { bytesInUse -= kOpenFileBytes; }
 
 void resetTextStorage() { bytesInUse = 0; }
 
+void startTextStorage(size_t bytes) { bytesInUse = bytes; }
+
 }  // namespace quilmar

@@ -23,8 +23,10 @@ namespace text_storage_detail {
 /// Bytes claimed by live texts and open files. The area is compacted before
 /// any request is refused, so only the total matters, never where texts
 /// lie. Every record read touches it several times, so the accounting is
-/// inline integer arithmetic.
-inline size_t bytesInUse = 0;
+/// inline integer arithmetic. Each thread keeps its own: the run's area is
+/// the main thread's, and a piece of the tracking file read on another
+/// thread is accounted in an area of that thread's own.
+inline thread_local size_t bytesInUse = 0;
 }  // namespace text_storage_detail
 
 /// Room a stored text of `length` bytes occupies: length + 2 rounded up to
@@ -85,6 +87,11 @@ inline size_t textStorageInUse() { return text_storage_detail::bytesInUse; }
 
 /// Empties the area, for a fresh run in the same process.
 void resetTextStorage();
+
+/// Starts this thread's area with `bytes` in use: a piece of the tracking
+/// file read on a thread of its own assumes what the run's area holds
+/// where the piece starts.
+void startTextStorage(size_t bytes);
 
 }  // namespace quilmar
 

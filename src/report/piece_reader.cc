@@ -1,0 +1,91 @@
+#include "report/piece_reader.h"
+
+#include <algorithm>
+
+#include "textio/run_time_error.h"
+#include "textio/text_storage.h"
+
+namespace quilmar {
+
+uint64_t pieceStartFrom(const InputFile& file, uint64_t from, uint64_t bound) {
+  if (from < 2) from = 2;  // the offset follows two bytes
+  unsigned char bytes[512];
+  uint64_t at = from - 2;  // offset of bytes[0]
+  while (at + 2 <= bound) {
+    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(sizeof bytes, bound - at));
+    const size_t got = readInputAt(file, bytes, wanted, at);
+    if (got < 2) break;
+    for (size_t i = 0; i + 1 < got; ++i)
+      if (bytes[i] == '\r' && bytes[i + 1] == '\n') return at + i + 2;
+    // The last byte may be the carriage return of a pair that the next
+    // read completes.
+    at += got - 1;
+  }
+  return bound;
+}
+
+namespace {
+
+void tallyRecords(PieceWorkspace& workspace, PieceTally& tally) {
+  TrackingReader& reader = workspace.reader;
+  TrackingRecord& record = workspace.record;
+  while (consumedBytes(reader.fields) < tally.stop) {
+    readRecord(reader, record);
+    const int i = countRecordRun(workspace.table, workspace.totals, record);
+    addToEffect(workspace.minutes[i], record.minutes);
+    addToEffect(tally.totalMinutes, record.minutes);
+    ++tally.records;
+    if (atEnd(reader)) {
+      tally.ended = true;
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void readPiece(PieceWorkspace& workspace, const InputFile& file, uint64_t limit,
+               PieceTally& tally) {
+  tally.end = tally.start;
+  tally.ended = false;
+  tally.complete = false;
+  tally.records = 0;
+  tally.totalMinutes = MinutesEffect();
+  tally.doors.clear();
+  tally.lastRoom = 0;
+
+  startTextStorage(tally.assumedInUse);
+  for (int i = 0; i < workspace.table.count; ++i) workspace.minutes[i] = MinutesEffect();
+  clearTable(workspace.table, workspace.totals);
+  TrackingRecord& record = workspace.record;
+  for (std::string_view& text : record.text) text = {};
+  record.room = 0;
+  record.viewsBlock = false;
+  FieldReader& reader = workspace.reader.fields;
+  openInputPiece(reader, inputFilePiece(file, tally.start, limit));
+  try {
+    tallyRecords(workspace, tally);
+  } catch (const RunTimeError&) {
+    return;
+  }
+  // A piece that needed a byte from its limit on may have read a field
+  // short: the end of what it may read is no end of the file's data.
+  if (reader.file.pieceLimitMet) return;
+
+  tally.complete = true;
+  tally.end = consumedBytes(reader);
+  const DoorTable& table = workspace.table;
+  tally.doors.resize(static_cast<size_t>(table.count));
+  for (int i = 0; i < table.count; ++i) {
+    PieceDoor& door = tally.doors[static_cast<size_t>(i)];
+    door.name = table.name[i];
+    door.runs = static_cast<uint32_t>(table.runs[i]);
+    door.minutes = workspace.minutes[i];
+  }
+  if (tally.records != 0) {
+    for (int i = 0; i < kRecordTexts; ++i) tally.lastTexts[i] = record.text[i];
+    tally.lastRoom = record.room;
+  }
+}
+
+}  // namespace quilmar
