@@ -70,7 +70,7 @@ constexpr size_t kAssumedGrowth = 4096;
 // A piece that reads this far past its stop without finishing a record
 // (an unclosed quote, a guess far from any record start) gives up; the
 // join reads it in turn.
-constexpr uint64_t kLeastOverrun = 64 * 1024;
+constexpr uint64_t kLeastOverrun = 4096;
 
 bool planPieces(const FieldReader& reader, PiecePlan& plan) {
   const PieceReading& how = pieceReading();
@@ -298,10 +298,10 @@ void tallyInPieces(TrackingReader& reader, TrackingRecord& record, DoorTable& ta
       ended = tally.ended;
       ++counts.joined;
     } else if (at < tally.stop) {
+      ++counts.reread;
       if (readerAt != at) restartInput(fields, at);
       ended = tallyInTurnBefore(reader, record, table, totals, tally.stop);
       at = readerAt = consumedBytes(fields);
-      ++counts.reread;
     }
     publishAssumedInUse(queue);
   }

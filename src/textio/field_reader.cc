@@ -354,8 +354,14 @@ void openInput(FieldReader& reader, std::string_view typedName) {
 }
 
 void restartInput(FieldReader& reader, uint64_t offset) {
-  seekInputFile(reader.file, offset);
-  restartInputState(reader, offset);
+  // Blocks stand where reading from the first byte puts them: where a
+  // block ends decides which fields go the fast ways, and so the place
+  // from which a failure is raised.
+  const uint64_t blockStart = offset - offset % reader.blockBytes;
+  seekInputFile(reader.file, blockStart);
+  restartInputState(reader, blockStart);
+  if (offset != blockStart && readBlock(reader))
+    reader.position = static_cast<size_t>(std::min<uint64_t>(offset - blockStart, reader.length));
 }
 
 void openInputPiece(FieldReader& reader, const InputFile& piece) {

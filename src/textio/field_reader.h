@@ -125,7 +125,8 @@ inline uint64_t consumedBytes(const FieldReader& reader) {
 }
 
 /// Goes on reading the open regular file from `offset`, with the
-/// data-ended state clear, as if every byte before it had been taken.
+/// data-ended state clear, standing exactly as a reader that has taken
+/// every byte before it, in blocks from the file's first byte.
 void restartInput(FieldReader& reader, uint64_t offset);
 
 /// Starts `reader` on `piece`, a piece of a file that another reader has

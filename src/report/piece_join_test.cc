@@ -1,0 +1,339 @@
+// Reading in pieces held against the one-pass reader: the same files read
+// both ways, with pieces from a byte to megabytes, in blocks of several
+// sizes and with little or much room in the text storage, must leave the
+// same table, totals, record and text storage, or fail with the same
+// error from the same place with the reader at the same offset.
+#include "report/piece_join.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "report/door_table.h"
+#include "report/tracking_reader.h"
+#include "textio/run_time_error.h"
+#include "textio/test_support.h"
+#include "textio/text_storage.h"
+
+namespace quilmar {
+namespace {
+
+using namespace std::string_literals;
+using test_support::visible;
+
+// How one reading goes.
+struct Reading {
+  bool usePieces;
+  uint64_t pieceBytes;
+  size_t blockBytes;
+  // Bytes left free in the text storage once the file is open; 0 leaves
+  // the storage as a run starts.
+  size_t roomLeft;
+  int threads = 3;
+};
+
+struct ReadingState {
+  TrackingReader reader;
+  TrackingRecord record;
+  DoorTable table;
+  ReportTotals totals;
+};
+
+std::string readFile(const std::string& path) {
+  std::string bytes;
+  if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) != 0) bytes.append(buffer, got);
+    std::fclose(in);
+  }
+  return bytes;
+}
+
+// The files of a folder, in name order.
+std::vector<std::string> filesIn(const std::string& folder, const std::string& suffix = "") {
+  std::vector<std::string> paths;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name[0] != '.' && name.ends_with(suffix)) paths.push_back(folder + "/" + name);
+    }
+    ::closedir(dir);
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+class PieceJoinTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quilmar-pieces-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+
+  void TearDown() override {
+    if (readings_ != 0)
+      std::printf("%ld readings in pieces: %llu pieces joined, %llu read again\n", readings_,
+                  static_cast<unsigned long long>(joined_),
+                  static_cast<unsigned long long>(reread_));
+    std::remove(path().c_str());
+    ::rmdir(dir_.c_str());
+    resetTextStorage();
+    pieceReading() = PieceReading();
+  }
+
+  std::string path() const { return dir_ + "/TRACK.TRK"; }
+
+  void write(std::string_view bytes) {
+    std::FILE* out = std::fopen(path().c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+  }
+
+  // Reads the file as the driver does, from opening to the last record,
+  // and shows everything that can be seen afterwards.
+  std::string transcript(const Reading& how) {
+    resetTextStorage();
+    PieceReading& reading = pieceReading();
+    reading.usePieces = how.usePieces;
+    reading.smallestFile = 0;
+    reading.pieceBytes = how.pieceBytes;
+    reading.threads = how.threads;
+    if (how.roomLeft != 0) chargeText(kTextStorageBytes - kOpenFileBytes - how.roomLeft - 2);
+
+    auto run = std::make_unique<ReadingState>();
+    run->reader.fields.blockBytes = how.blockBytes;
+    std::string shown;
+    try {
+      openTrackingFile(run->reader, path());
+      readFirstRecord(run->reader, run->record);
+      startTable(run->table, run->totals, run->record);
+      tallyLaterRecords(run->reader, run->record, run->table, run->totals);
+      shown += "end";
+    } catch (const RunTimeError& error) {
+      char place[16];
+      std::snprintf(place, sizeof place, "%08X", error.place);
+      shown += "#" + std::to_string(error.number) + " from " + place + " at " +
+               std::to_string(consumedBytes(run->reader.fields)) +
+               (run->reader.fields.dataEnded ? "E" : "");
+    }
+    const DoorTable& table = run->table;
+    for (int i = 0; i < table.count; ++i)
+      shown += "\n[" + visible(table.name[i]) + "] " + std::to_string(table.runs[i]) + " " +
+               std::to_string(table.minutes[i]);
+    const ReportTotals& totals = run->totals;
+    shown += "\ntotals " + std::to_string(totals.totalRuns) + " " +
+             std::to_string(totals.totalMinutes) + " [" + visible(totals.fromDate) + "] [" +
+             visible(totals.toDate) + "]\nrecord";
+    for (std::string_view text : run->record.text) shown += " [" + visible(text) + "]";
+    shown += " room " + std::to_string(run->record.room) + "\nin use " +
+             std::to_string(textStorageInUse());
+    closeTrackingFile(run->reader);
+    return shown;
+  }
+
+  // Reads `bytes` in one pass and in pieces of every size given that cut
+  // it into no more than a thousand pieces, and requires the same
+  // transcript.
+  void expectSameInPieces(std::string_view bytes, const std::vector<uint64_t>& pieceSizes,
+                          const std::vector<size_t>& blockSizes = {FieldReader::kBlockBytes},
+                          const std::vector<size_t>& roomsLeft = {0}) {
+    write(bytes);
+    for (size_t blockBytes : blockSizes) {
+      for (size_t roomLeft : roomsLeft) {
+        const std::string inTurn = transcript({false, 0, blockBytes, roomLeft});
+        for (uint64_t pieceBytes : pieceSizes) {
+          if (bytes.size() / pieceBytes > 1000) continue;
+          const std::string inPieces = transcript({true, pieceBytes, blockBytes, roomLeft});
+          ++readings_;
+          joined_ += lastPieceJoin().joined;
+          reread_ += lastPieceJoin().reread;
+          ASSERT_EQ(inPieces, inTurn)
+              << "pieces of " << pieceBytes << ", blocks of " << blockBytes << ", room left "
+              << roomLeft << ", file [" << visible(bytes.substr(0, 3000)) << "]";
+        }
+      }
+    }
+  }
+
+  std::string dir_;
+  long readings_ = 0;
+  uint64_t joined_ = 0;
+  uint64_t reread_ = 0;
+};
+
+const std::vector<uint64_t> kPieceSizes = {1, 2, 3, 5, 8, 13, 40, 101, 512, 4096, 65536, 1 << 20};
+
+// --- generated files -----------------------------------------------------
+
+// A file's worth of records with the shapes that move or end records,
+// every so often: a sixth or a missing field, a blank line, a quoted line
+// end, a line feed alone, the end-of-file mark, a cut anywhere; names
+// from a few to many; minutes whole, halves (ties), other fractions,
+// negative, huge, and texts that are no number.
+struct Shapes {
+  int records = 200;
+  int doors = 12;
+  int oddPerMille = 30;    // records with a shape of their own
+  int fractionPercent = 20;
+  bool bigMinutes = false;  // minutes near 10^9, so that sums overflow
+  bool endMark = false;
+};
+
+std::string minutesText(std::mt19937& random, const Shapes& shapes) {
+  if (shapes.bigMinutes) return std::to_string(400000000 + random() % 300000000);
+  const unsigned pick = random() % 100;
+  if (pick < static_cast<unsigned>(shapes.fractionPercent)) {
+    static const char* const kFractions[] = {"2.5", "3.5", "-2.5", "0.5", "12.25", "7.75",
+                                             "1.3", "-0.5", "9.999", "1e1", "&H10", "n/a"};
+    return kFractions[random() % std::size(kFractions)];
+  }
+  if (pick < 25) return "-" + std::to_string(random() % 40);
+  return std::to_string(random() % 60);
+}
+
+std::string trackingFile(std::mt19937& random, const Shapes& shapes) {
+  std::string bytes;
+  for (int r = 0; r < shapes.records; ++r) {
+    std::string fields[5] = {
+        "0" + std::to_string(1 + random() % 9) + "-" + std::to_string(10 + r % 18) + "-26",
+        "00:" + std::to_string(10 + random() % 50), "DOOR " + std::to_string(random() % shapes.doors),
+        r % 3 == 0 ? "Sam Ruiz" : "K", minutesText(random, shapes)};
+    std::string lineEnd = "\r\n";
+    if (static_cast<int>(random() % 1000) < shapes.oddPerMille) {
+      switch (random() % 8) {
+        case 0: fields[3] += ",extra"; break;                 // six fields
+        case 1: fields[3] = ""; fields[4] = "4\r\n,x"; break;  // a field moves
+        case 2: lineEnd = "\r\n\r\n"; break;                   // a blank line
+        case 3: fields[2] = "\"DOOR\r\n" + std::to_string(random() % 3) + "\""; break;
+        case 4: fields[3] = "\"a, \r\nb\"  "; break;
+        case 5: lineEnd = "\n"; break;                         // a line feed alone
+        case 6: fields[2] = "  " + fields[2] + "  "; break;
+        default: fields[1] = "\"open"; lineEnd = "\r\n\"\r\n"; break;
+      }
+    }
+    bytes += fields[0] + "," + fields[1] + "," + fields[2] + "," + fields[3] + "," + fields[4] +
+             lineEnd;
+  }
+  if (shapes.endMark) bytes.insert(random() % bytes.size(), "\x1a");
+  return bytes;
+}
+
+// --- agreement -------------------------------------------------------------
+
+TEST_F(PieceJoinTest, FixturesReadTheSameInPieces) {
+  for (const std::string& fixture : filesIn(QUILMAR_FIXTURES "/report", ".trk")) {
+    SCOPED_TRACE(fixture);
+    expectSameInPieces(readFile(fixture), kPieceSizes, {FieldReader::kBlockBytes, 7});
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(readings_, 100);
+}
+
+TEST_F(PieceJoinTest, FuzzCorpusReadsTheSameInPieces) {
+  for (const char* target : {"field_reader_fuzzer", "whole_pass_fuzzer"}) {
+    for (const std::string& input : filesIn(QUILMAR_FIXTURES "/../../fuzz/corpus/"s + target)) {
+      SCOPED_TRACE(input);
+      expectSameInPieces(readFile(input), kPieceSizes, {FieldReader::kBlockBytes}, {0, 300});
+      if (HasFatalFailure()) return;
+    }
+  }
+  EXPECT_GT(readings_, 500);
+}
+
+TEST_F(PieceJoinTest, GeneratedFilesReadTheSameInPieces) {
+  std::mt19937 random(1717);
+  struct Case {
+    const char* what;
+    Shapes shapes;
+    std::vector<size_t> roomsLeft;
+  };
+  const Case kCases[] = {
+      {"usual records", {}, {0}},
+      {"records shifted and moved often", {.oddPerMille = 150}, {0}},
+      {"non-whole minutes", {.fractionPercent = 90}, {0}},
+      {"end-of-file marks", {.endMark = true}, {0}},
+      {"sums that overflow", {.records = 60, .oddPerMille = 10, .bigMinutes = true}, {0}},
+      {"many names, storage nearly full", {.records = 300, .doors = 400}, {0, 900, 3000}},
+      {"1001 names", {.records = 1400, .doors = 1001, .oddPerMille = 0}, {0}},
+  };
+  for (const Case& one : kCases) {
+    for (int file = 0; file < 6; ++file) {
+      SCOPED_TRACE(std::string(one.what) + ", file " + std::to_string(file));
+      expectSameInPieces(trackingFile(random, one.shapes), kPieceSizes,
+                         {FieldReader::kBlockBytes, 100}, one.roomsLeft);
+      if (HasFatalFailure()) return;
+    }
+  }
+  // Both ways of the join were taken, many times.
+  EXPECT_GT(joined_, 10000u);
+  EXPECT_GT(reread_, 1000u);
+}
+
+// Minutes of zero total, and an overflow a record before, at and after a
+// piece's edge.
+TEST_F(PieceJoinTest, OverflowAndZeroTotalsAtPieceEdges) {
+  const std::string first = "01-01-26,00:00,A,u,0\r\n";
+  const std::string line = "01-02-26,00:01,B,u,1000000000\r\n";
+  const std::string back = "01-02-26,00:01,B,u,-1000000000\r\n";
+  for (int lines = 1; lines < 8; ++lines) {
+    std::string bytes = first;
+    for (int i = 0; i < lines; ++i) bytes += i % 2 == 0 ? line : back;
+    bytes += line + line + line;
+    SCOPED_TRACE(lines);
+    std::vector<uint64_t> edges;
+    for (uint64_t piece = line.size() - 3; piece <= line.size() + 3; ++piece) edges.push_back(piece);
+    expectSameInPieces(bytes, edges);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// --- the join's two ways ----------------------------------------------------
+
+std::string plainRecords(int records) {
+  std::string bytes;
+  for (int r = 0; r < records; ++r)
+    bytes += "01-02-26,00:" + std::to_string(10 + r % 50) + ",DOOR " + std::to_string(r % 7) +
+             ",Sam Ruiz," + std::to_string(r % 60) + (r % 9 == 0 ? ".5" : "") + "\r\n";
+  return bytes;
+}
+
+// Usual records: every piece's guess is right, and every piece is joined
+// as read.
+TEST_F(PieceJoinTest, ACleanFileIsJoinedWithoutReadingAgain) {
+  const std::string bytes = plainRecords(20000);
+  expectSameInPieces(bytes, {4096});
+  EXPECT_EQ(lastPieceJoin().reread, 0u);
+  EXPECT_GT(lastPieceJoin().pieces, 100u);
+  EXPECT_EQ(lastPieceJoin().joined, lastPieceJoin().pieces);
+}
+
+// A quoted line end right at a piece's edge: the piece after it guesses
+// its start wrong, the join reads it again in turn, and joins the pieces
+// after it as read.
+TEST_F(PieceJoinTest, AShiftedRecordAtAPieceEdgeIsReadAgain) {
+  std::string bytes = plainRecords(2000);
+  const uint64_t first = bytes.find('\n') + 1;
+  const uint64_t pieceBytes = 4096;
+  const uint64_t edge = first + 3 * pieceBytes;
+  const size_t lineStart = bytes.rfind('\n', edge) + 1;
+  bytes.insert(lineStart, "01-02-26,00:10,\"DOOR\r\nQ\",Sam Ruiz,5\r\n");
+  bytes.insert(lineStart, std::string(edge - lineStart, ' '));
+  ASSERT_EQ(bytes.find("\r\n", edge), edge + 20);  // the first line end after the edge is quoted
+  expectSameInPieces(bytes, {pieceBytes});
+  EXPECT_EQ(lastPieceJoin().reread, 1u);
+  EXPECT_EQ(lastPieceJoin().joined, lastPieceJoin().pieces - 1);
+}
+
+}  // namespace
+}  // namespace quilmar
