@@ -178,8 +178,8 @@ const std::vector<uint64_t> kPieceSizes = {1, 2, 3, 5, 8, 13, 40, 101, 512, 4096
 
 // A file's worth of records with the shapes that move or end records,
 // every so often: a sixth or a missing field, a blank line, a quoted line
-// end, a line feed alone, the end-of-file mark, a cut anywhere; names
-// from a few to many; minutes whole, halves (ties), other fractions,
+// end, a line feed alone, the end-of-file mark; names from a few to many,
+// each named first in turn; minutes whole, halves (ties), other fractions,
 // negative, huge, and texts that are no number.
 struct Shapes {
   int records = 200;
@@ -188,6 +188,7 @@ struct Shapes {
   int fractionPercent = 20;
   bool bigMinutes = false;  // minutes near 10^9, so that sums overflow
   bool endMark = false;
+  int nameBytes = 0;  // added to each name
 };
 
 std::string minutesText(std::mt19937& random, const Shapes& shapes) {
@@ -207,7 +208,8 @@ std::string trackingFile(std::mt19937& random, const Shapes& shapes) {
   for (int r = 0; r < shapes.records; ++r) {
     std::string fields[5] = {
         "0" + std::to_string(1 + random() % 9) + "-" + std::to_string(10 + r % 18) + "-26",
-        "00:" + std::to_string(10 + random() % 50), "DOOR " + std::to_string(random() % shapes.doors),
+        "00:" + std::to_string(10 + random() % 50), "DOOR " + std::string(static_cast<size_t>(shapes.nameBytes), '-') +
+            std::to_string(r < shapes.doors ? r : random() % shapes.doors),
         r % 3 == 0 ? "Sam Ruiz" : "K", minutesText(random, shapes)};
     std::string lineEnd = "\r\n";
     if (static_cast<int>(random() % 1000) < shapes.oddPerMille) {
@@ -265,6 +267,9 @@ TEST_F(PieceJoinTest, GeneratedFilesReadTheSameInPieces) {
       {"end-of-file marks", {.endMark = true}, {0}},
       {"sums that overflow", {.records = 60, .oddPerMille = 10, .bigMinutes = true}, {0}},
       {"many names, storage nearly full", {.records = 300, .doors = 400}, {0, 900, 3000}},
+      {"long names filling the storage",
+       {.records = 700, .doors = 600, .oddPerMille = 0, .nameBytes = 24},
+       {0, 9000, 20000}},
       {"1001 names", {.records = 1400, .doors = 1001, .oddPerMille = 0}, {0}},
   };
   for (const Case& one : kCases) {
