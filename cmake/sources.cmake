@@ -73,7 +73,9 @@ set(QUILMAR_UNIT_TESTS
   ${QUILMAR_ROOT}/src/command_line_test.cc
   ${QUILMAR_ROOT}/src/driver_test.cc
   ${QUILMAR_ROOT}/src/report/door_table_test.cc
+  ${QUILMAR_ROOT}/src/report/minutes_effect_test.cc
   ${QUILMAR_ROOT}/src/report/percentage_test.cc
+  ${QUILMAR_ROOT}/src/report/piece_join_test.cc
   ${QUILMAR_ROOT}/src/report/tracking_reader_test.cc
   ${QUILMAR_ROOT}/src/textio/field_reader_fast_path_test.cc
   ${QUILMAR_ROOT}/src/textio/field_reader_test.cc

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,31 +73,18 @@ std::vector<std::string> filesIn(const std::string& folder, const std::string& s
 
 class PieceJoinTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quilmar-pieces-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-
   void TearDown() override {
     if (readings_ != 0)
       std::printf("%ld readings in pieces: %llu pieces joined, %llu read again\n", readings_,
                   static_cast<unsigned long long>(joined_),
                   static_cast<unsigned long long>(reread_));
-    std::remove(path().c_str());
-    ::rmdir(dir_.c_str());
     resetTextStorage();
     pieceReading() = PieceReading();
   }
 
-  std::string path() const { return dir_ + "/TRACK.TRK"; }
+  std::string path() const { return dir_.file("TRACK.TRK"); }
 
-  void write(std::string_view bytes) {
-    std::FILE* out = std::fopen(path().c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
-  }
+  void write(std::string_view bytes) { dir_.write("TRACK.TRK", bytes); }
 
   // Reads the file as the driver does, from opening to the last record,
   // and shows everything that can be seen afterwards.
@@ -166,7 +152,7 @@ class PieceJoinTest : public ::testing::Test {
     }
   }
 
-  std::string dir_;
+  test_support::TempDir dir_;
   long readings_ = 0;
   uint64_t joined_ = 0;
   uint64_t reread_ = 0;
