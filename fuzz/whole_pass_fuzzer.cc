@@ -11,6 +11,8 @@
 //   was, holding the bytes put there before the run. A failure in the
 //   report itself can only be the minutes share with total minutes of 0,
 //   and leaves exactly the ten header lines.
+// - The run with the file read in pieces, tiny ones, ends the same way to
+//   the last console byte and leaves the same report file.
 // - An independent tally agrees: the tracking file read by the plain field
 //   model, the doors tallied in order of first appearance, the exchange sort,
 //   and the report composed line by line from its layout give the same
@@ -30,6 +32,7 @@
 #include "memory_file.h"
 #include "report/door_table.h"
 #include "report/percentage.h"
+#include "report/piece_join.h"
 #include "textio/number_scan.h"
 #include "textio/console.h"
 #include "textio/rendering.h"
@@ -375,6 +378,9 @@ void fuzzOne(std::string_view input) {
   fillMemoryFile(reportFile, kSentinel);
 
   const std::string commandTail = trackingFile.path + " " + reportFile.path;
+  PieceReading& reading = pieceReading();
+  const PieceReading usual = reading;
+  reading.usePieces = false;
   std::string console;
   captureConsole(&console);
   const int status = runProgram(commandTail);
@@ -383,6 +389,25 @@ void fuzzOne(std::string_view input) {
   const std::string report = readMemoryFile(reportFile);
   const bool untouched = report == kSentinel;
   const std::string outcome = describe(status, console);
+
+  // The same run with the file read in pieces of a few bytes on two
+  // threads gives the same status, console bytes and report, to the place
+  // of a failure.
+  reading.usePieces = true;
+  reading.smallestFile = 0;
+  reading.pieceBytes = 1 + input.size() % 61;
+  reading.threads = 2;
+  fillMemoryFile(reportFile, kSentinel);
+  std::string consoleInPieces;
+  captureConsole(&consoleInPieces);
+  const int statusInPieces = runProgram(commandTail);
+  captureConsole(nullptr);
+  reading = usual;
+  expect(statusInPieces == status && consoleInPieces == console,
+         "read in pieces the run ends otherwise: " + describe(statusInPieces, consoleInPieces) +
+             " against " + outcome);
+  expect(readMemoryFile(reportFile) == report,
+         "read in pieces the run leaves another report file: " + outcome);
 
   // The run on its own terms.
   if (status == 0) {
