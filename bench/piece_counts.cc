@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   struct Run {
-    FieldReader reader;
+    TrackingReader reader;
     TrackingRecord record;
     DoorTable table;
     ReportTotals totals;
