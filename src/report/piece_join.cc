@@ -278,7 +278,9 @@ void tallyInPieces(TrackingReader& reader, TrackingRecord& record, DoorTable& ta
   queue.plan = plan;
   queue.blockBytes = fields.blockBytes;
   queue.usePlainPaths = fields.usePlainPaths;
-  queue.window = 2 * static_cast<uint64_t>(plan.threads);
+  // Four pieces a thread: a thread that the system holds back a while
+  // (another program's turn) does not stop the others at once.
+  queue.window = 4 * static_cast<uint64_t>(plan.threads);
   queue.tallies.resize(queue.window);
   queue.tallyReady.assign(queue.window, 0);
   publishAssumedInUse(queue);
