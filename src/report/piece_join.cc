@@ -124,6 +124,10 @@ struct PieceQueue {
   std::vector<PieceTally> tallies;  // piece k at k % window
   std::vector<char> tallyReady;
   bool stopping = false;
+  // Who waits, so that nobody is woken for nothing: waking threads is
+  // what costs, once pieces are small.
+  int threadsWaiting = 0;
+  bool joinWaiting = false;
 };
 
 void readPlannedPiece(PieceQueue& queue, PieceWorkspace& workspace, uint64_t k,
@@ -155,33 +159,42 @@ void readPieces(PieceQueue& queue) {
     uint64_t k;
     {
       std::unique_lock lock(queue.mutex);
+      ++queue.threadsWaiting;
       queue.roomForPiece.wait(lock, [&] {
         return queue.stopping || queue.nextToRead >= queue.plan.count ||
                queue.nextToRead < queue.nextToJoin + queue.window;
       });
+      --queue.threadsWaiting;
       if (queue.stopping || queue.nextToRead >= queue.plan.count) return;
       k = queue.nextToRead++;
     }
     readPlannedPiece(queue, *workspace, k, tally);
+    bool wakeJoin;
     {
       std::lock_guard lock(queue.mutex);
       std::swap(queue.tallies[k % queue.window], tally);
       queue.tallyReady[k % queue.window] = 1;
+      wakeJoin = queue.joinWaiting && k == queue.nextToJoin;
     }
-    queue.pieceRead.notify_all();
+    if (wakeJoin) queue.pieceRead.notify_one();
   }
 }
 
 // Piece k's tally, once it has been read, into `tally`.
 void takePiece(PieceQueue& queue, uint64_t k, PieceTally& tally) {
+  bool wakeThread;
   {
     std::unique_lock lock(queue.mutex);
+    queue.joinWaiting = true;
     queue.pieceRead.wait(lock, [&] { return queue.tallyReady[k % queue.window] != 0; });
+    queue.joinWaiting = false;
     queue.tallyReady[k % queue.window] = 0;
     std::swap(tally, queue.tallies[k % queue.window]);
     queue.nextToJoin = k + 1;
+    wakeThread = queue.threadsWaiting != 0;
   }
-  queue.roomForPiece.notify_all();
+  // One more piece may be read ahead now.
+  if (wakeThread) queue.roomForPiece.notify_one();
 }
 
 // The threads of one reading; stopped and joined however the reading
