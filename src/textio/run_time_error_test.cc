@@ -93,6 +93,9 @@ TEST_F(FailureEnding, ReportsOnceAndExitsWithTheErrorNumber) {
 }
 
 TEST_F(FailureEnding, AFailureWhileClosingGivesASecondReportAndKeepsTheFirstStatus) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no device that is always full, like /dev/full";
+#endif
   // /dev/full refuses the pending output when the ending closes it.
   OutputFile device;
   createOutputFile(device, "/dev/full");
@@ -108,7 +111,11 @@ TEST_F(FailureEnding, AFailureWhileClosingGivesASecondReportAndKeepsTheFirstStat
 
 TEST_F(FailureEnding, NormalEndingClosesFilesWithoutAReport) {
   OutputFile sink;
+#ifdef _WIN32
+  createOutputFile(sink, "NUL");
+#else
   createOutputFile(sink, "/dev/null");
+#endif
   writeOutput(sink, "bytes");
   EXPECT_EQ(endProgram(), 0);
   EXPECT_EQ(console_, "");
