@@ -48,7 +48,21 @@ set(QUILMAR_PLATFORM_TESTS_posix
   ${QUILMAR_ROOT}/src/platform/case_insensitive_lookup_test.cc
   ${QUILMAR_ROOT}/src/platform/posix_files_test.cc)
 
-set(QUILMAR_PLATFORM posix)
+set(QUILMAR_PLATFORM_SOURCES_windows
+  ${QUILMAR_ROOT}/src/platform/windows_console.cc
+  ${QUILMAR_ROOT}/src/platform/windows_files.cc
+  ${QUILMAR_ROOT}/src/platform/windows_image.cc
+  ${QUILMAR_ROOT}/src/platform/windows_keyboard.cc
+  ${QUILMAR_ROOT}/src/platform/windows_process.cc
+  ${QUILMAR_ROOT}/src/platform/windows_text.cc)
+set(QUILMAR_PLATFORM_TESTS_windows
+  ${QUILMAR_ROOT}/src/platform/windows_files_test.cc)
+
+if(WIN32)
+  set(QUILMAR_PLATFORM windows)
+else()
+  set(QUILMAR_PLATFORM posix)
+endif()
 
 set(QUILMAR_SOURCES
   ${QUILMAR_DRIVER_SOURCES} ${QUILMAR_REPORT_SOURCES} ${QUILMAR_TEXTIO_SOURCES}

@@ -242,6 +242,9 @@ TEST_F(FieldReaderTest, OpenFailuresComeFromTheFileServices) {
 }
 
 TEST_F(FieldReaderTest, AFailedReadReleasesTheFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows refuses to open a directory as a file: there is no read to fail";
+#endif
   // A directory opens for reading but refuses the read itself.
   openInput(reader_, dir_.path());
   EXPECT_EQ(run("S"), "#75");

@@ -47,7 +47,10 @@ ErrorNumber createError(FileFailure failure) {
 }
 
 ErrorNumber transferError(FileFailure failure) {
-  return failure == FileFailure::kInUse ? kPermissionDenied : kPathFileAccessError;
+  // A medium found write-protected only when written: Windows says so then.
+  return failure == FileFailure::kInUse || failure == FileFailure::kWriteProtected
+             ? kPermissionDenied
+             : kPathFileAccessError;
 }
 
 bool isMediumFull(FileFailure failure) {

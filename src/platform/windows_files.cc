@@ -1,0 +1,117 @@
+// The file seam on Windows: CreateFileW, ReadFile, WriteFile and
+// CloseHandle, names converted from the command line's UTF-8 to UTF-16, and
+// GetLastError told as a FileFailure by one table. The file system matches
+// case itself, both \ and / separate the parts of a name, and a leading
+// drive letter is a drive: names go to the system as typed.
+#include <windows.h>
+
+#include "platform/native_files.h"
+#include "platform/windows_text.h"
+
+namespace quilmar {
+
+namespace {
+
+// Not in every SDK's headers.
+constexpr DWORD kDiskQuotaExceeded = 1295;
+
+struct FailureOfCode {
+  DWORD code;
+  FileFailure failure;
+};
+
+constexpr FailureOfCode kFailures[] = {
+    {ERROR_FILE_NOT_FOUND, FileFailure::kNotFound},
+    {ERROR_PATH_NOT_FOUND, FileFailure::kPathNotFound},
+    {ERROR_INVALID_DRIVE, FileFailure::kPathNotFound},
+    {ERROR_BAD_NETPATH, FileFailure::kPathNotFound},
+    {ERROR_BAD_NET_NAME, FileFailure::kPathNotFound},
+    {ERROR_INVALID_NAME, FileFailure::kBadName},
+    {ERROR_BAD_PATHNAME, FileFailure::kBadName},
+    {ERROR_FILENAME_EXCED_RANGE, FileFailure::kBadName},
+    {ERROR_ACCESS_DENIED, FileFailure::kAccessDenied},
+    {ERROR_SHARING_VIOLATION, FileFailure::kInUse},
+    {ERROR_LOCK_VIOLATION, FileFailure::kInUse},
+    {ERROR_WRITE_PROTECT, FileFailure::kWriteProtected},
+    {ERROR_DISK_FULL, FileFailure::kNoRoom},
+    {ERROR_HANDLE_DISK_FULL, FileFailure::kNoRoom},
+    {kDiskQuotaExceeded, FileFailure::kNoRoom},
+    {ERROR_CANNOT_MAKE, FileFailure::kNoRoom},  // no room in the directory
+    {ERROR_FILE_TOO_LARGE, FileFailure::kTooLarge},
+    {ERROR_TOO_MANY_OPEN_FILES, FileFailure::kTooManyOpen},
+};
+
+FileFailure failureOf(DWORD code) {
+  for (const FailureOfCode& entry : kFailures)
+    if (entry.code == code) return entry.failure;
+  return FileFailure::kOther;
+}
+
+FileFailure lastFailure() { return failureOf(::GetLastError()); }
+
+HANDLE handleOf(NativeFile file) { return reinterpret_cast<HANDLE>(file); }
+
+FileFailure open(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+                 NativeFile& file) {
+  std::wstring name;
+  // The command line was UTF-16: a name that is no UTF-8 cannot be one.
+  if (!wideFromUtf8(path, name)) return FileFailure::kBadName;
+  const HANDLE handle = ::CreateFileW(name.c_str(), access, share, nullptr, disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return lastFailure();
+  file = reinterpret_cast<NativeFile>(handle);
+  return FileFailure::kNone;
+}
+
+}  // namespace
+
+FoundPath findFile(std::string_view typed) {
+  return {FoundPath::kFound, std::string(typed)};
+}
+
+// Others may go on reading and writing the tracking file while it is read,
+// as they may on every other system. A named pipe without a free instance
+// fails at once instead of being waited for.
+FileFailure openForReading(const std::string& path, NativeFile& file) {
+  return open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+              OPEN_EXISTING, file);
+}
+
+// Others may read the report while it is written, not write it.
+FileFailure openForWriting(const std::string& path, NativeFile& file) {
+  return open(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, file);
+}
+
+bool isCharacterDevice(NativeFile file) { return ::GetFileType(handleOf(file)) == FILE_TYPE_CHAR; }
+
+FileFailure readFile(NativeFile file, unsigned char* buffer, size_t capacity, size_t& got) {
+  DWORD read = 0;
+  got = 0;
+  if (::ReadFile(handleOf(file), buffer, static_cast<DWORD>(capacity), &read, nullptr)) {
+    got = read;
+    return FileFailure::kNone;
+  }
+  const DWORD code = ::GetLastError();
+  // A pipe whose writer has gone has come to its end, as a file does.
+  if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return FileFailure::kNone;
+  return failureOf(code);
+}
+
+FileFailure writeFile(NativeFile file, const unsigned char* bytes, size_t size, size_t& taken) {
+  taken = 0;
+  while (taken < size) {
+    DWORD written = 0;
+    const BOOL ok = ::WriteFile(handleOf(file), bytes + taken, static_cast<DWORD>(size - taken),
+                                &written, nullptr);
+    taken += written;
+    if (!ok) return lastFailure();
+    if (written == 0) return FileFailure::kNoRoom;
+  }
+  return FileFailure::kNone;
+}
+
+FileFailure closeFile(NativeFile file) {
+  return ::CloseHandle(handleOf(file)) ? FileFailure::kNone : lastFailure();
+}
+
+}  // namespace quilmar

@@ -1,0 +1,123 @@
+// The file seam on Windows, against real files, devices and pipes: every
+// failure kind that can be brought about within one program, and the
+// transfers, byte for byte.
+#include "platform/native_files.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "textio/test_support.h"
+
+namespace quilmar {
+namespace {
+
+using test_support::TempDir;
+
+TEST(WindowsFiles, OpenFailuresAreToldByKind) {
+  TempDir dir;
+  const std::string file = dir.write("file", "x");
+  std::filesystem::create_directory(dir.file("dir"));
+  struct Case {
+    std::string path;
+    bool forWriting;
+    FileFailure failure;
+  };
+  const Case cases[] = {
+      {dir.file("missing"), false, FileFailure::kNotFound},
+      {dir.file("none\\file"), true, FileFailure::kPathNotFound},
+      {file + "\\inside", false, FileFailure::kPathNotFound},
+      {dir.file("bad\x01name"), true, FileFailure::kBadName},
+      {dir.file("\xff\xfe"), true, FileFailure::kBadName},  // no UTF-8
+      {dir.file("dir"), false, FileFailure::kAccessDenied},
+      {dir.file("dir"), true, FileFailure::kAccessDenied},
+      {file, false, FileFailure::kNone},
+      {dir.file("new"), true, FileFailure::kNone},
+  };
+  for (const Case& c : cases) {
+    NativeFile opened = kNoNativeFile;
+    const FileFailure failure =
+        c.forWriting ? openForWriting(c.path, opened) : openForReading(c.path, opened);
+    EXPECT_EQ(failure, c.failure) << c.path;
+    EXPECT_EQ(opened != kNoNativeFile, c.failure == FileFailure::kNone) << c.path;
+    if (opened != kNoNativeFile) {
+      EXPECT_EQ(closeFile(opened), FileFailure::kNone);
+    }
+  }
+}
+
+TEST(WindowsFiles, AFileHeldWithoutSharingIsInUse) {
+  TempDir dir;
+  const std::string path = dir.write("held", "x");
+  const HANDLE held = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  NativeFile file = kNoNativeFile;
+  EXPECT_EQ(openForReading(path, file), FileFailure::kInUse);
+  EXPECT_EQ(openForWriting(path, file), FileFailure::kInUse);
+  EXPECT_EQ(file, kNoNativeFile);
+  ::CloseHandle(held);
+}
+
+TEST(WindowsFiles, BytesGoThroughUntranslatedUnderANameOutsideAscii) {
+  TempDir dir;
+  const std::string name = dir.file("\xd0\x94\xd0\xb2\xd0\xb5\xd1\x80\xd0\xb8.trk");  // Двери.trk
+  NativeFile out = kNoNativeFile;
+  ASSERT_EQ(openForWriting(name, out), FileFailure::kNone);
+  EXPECT_FALSE(isCharacterDevice(out));
+  const unsigned char bytes[] = {'a', '\r', '\n', '\n', 0, 26, 'z'};
+  size_t taken = 0;
+  EXPECT_EQ(writeFile(out, bytes, sizeof bytes, taken), FileFailure::kNone);
+  EXPECT_EQ(taken, sizeof bytes);
+  EXPECT_EQ(closeFile(out), FileFailure::kNone);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(
+      std::wstring(dir.path().begin(), dir.path().end()) + L"/\u0414\u0432\u0435\u0440\u0438.trk")));
+
+  NativeFile in = kNoNativeFile;
+  ASSERT_EQ(openForReading(name, in), FileFailure::kNone);
+  unsigned char buffer[16];
+  size_t got = 0;
+  EXPECT_EQ(readFile(in, buffer, sizeof buffer, got), FileFailure::kNone);
+  EXPECT_EQ(std::string(buffer, buffer + got), std::string(bytes, bytes + sizeof bytes));
+  EXPECT_EQ(readFile(in, buffer, sizeof buffer, got), FileFailure::kNone);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(closeFile(in), FileFailure::kNone);
+
+  NativeFile device = kNoNativeFile;
+  ASSERT_EQ(openForWriting("NUL", device), FileFailure::kNone);
+  EXPECT_TRUE(isCharacterDevice(device));
+  EXPECT_EQ(closeFile(device), FileFailure::kNone);
+}
+
+TEST(WindowsFiles, APipeEndsWithItsWriterAndRefusesWritesWithoutItsReader) {
+  HANDLE reader, writer;
+  ASSERT_TRUE(::CreatePipe(&reader, &writer, nullptr, 0));
+  const unsigned char bytes[] = {'1', ',', '2'};
+  size_t taken = 0;
+  EXPECT_EQ(writeFile(reinterpret_cast<NativeFile>(writer), bytes, sizeof bytes, taken),
+            FileFailure::kNone);
+  EXPECT_EQ(closeFile(reinterpret_cast<NativeFile>(writer)), FileFailure::kNone);
+  unsigned char buffer[8];
+  size_t got = 0;
+  EXPECT_EQ(readFile(reinterpret_cast<NativeFile>(reader), buffer, sizeof buffer, got),
+            FileFailure::kNone);
+  EXPECT_EQ(got, sizeof bytes);
+  EXPECT_EQ(readFile(reinterpret_cast<NativeFile>(reader), buffer, sizeof buffer, got),
+            FileFailure::kNone);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(closeFile(reinterpret_cast<NativeFile>(reader)), FileFailure::kNone);
+
+  // A reader that went away fails the write like any other refusal: not as
+  // a full medium, which would release the file.
+  ASSERT_TRUE(::CreatePipe(&reader, &writer, nullptr, 0));
+  ::CloseHandle(reader);
+  EXPECT_EQ(writeFile(reinterpret_cast<NativeFile>(writer), bytes, sizeof bytes, taken),
+            FileFailure::kOther);
+  EXPECT_EQ(closeFile(reinterpret_cast<NativeFile>(writer)), FileFailure::kNone);
+}
+
+}  // namespace
+}  // namespace quilmar
