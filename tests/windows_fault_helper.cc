@@ -1,0 +1,113 @@
+// Another program on Windows, as the fault checks of .ci/cross-windows need
+// one: it holds a file or a pipe the way a second program would, says
+// "ready" on standard output once it does, and lets go when its standard
+// input ends, so that the checks wait for states, never for times.
+//
+//   windows_fault_helper exclusive PATH    PATH open, shared with no one
+//   windows_fault_helper fill PIPE FILE    serves FILE's bytes on the named pipe
+//                                          PIPE, and once a reader has connected
+//                                          opens FILE again and again until no
+//                                          further file can be opened
+//   windows_fault_helper gone PIPE         a named pipe whose reader goes away as
+//                                          soon as a writer has connected
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+void say(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+[[noreturn]] void fail(const std::string& what) {
+  say("failed: " + what + " (error " + std::to_string(::GetLastError()) + ")");
+  std::exit(1);
+}
+
+void waitForEndOfInput() {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  char byte;
+  DWORD got;
+  while (::ReadFile(input, &byte, 1, &got, nullptr) && got > 0) {
+  }
+}
+
+HANDLE openFile(const wchar_t* path, DWORD share) {
+  return ::CreateFileW(path, GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::string contentsOf(const wchar_t* path) {
+  const HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) fail("open of the file to serve");
+  std::string bytes;
+  char block[4096];
+  DWORD got;
+  while (::ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
+  ::CloseHandle(file);
+  return bytes;
+}
+
+HANDLE createPipe(const wchar_t* name, DWORD direction) {
+  const HANDLE pipe = ::CreateNamedPipeW(name, direction, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1, 1, 0,
+                                         nullptr);
+  if (pipe == INVALID_HANDLE_VALUE) fail("CreateNamedPipeW");
+  return pipe;
+}
+
+void connect(HANDLE pipe) {
+  if (!::ConnectNamedPipe(pipe, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED)
+    fail("ConnectNamedPipe");
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const std::wstring mode = argc > 1 ? argv[1] : L"";
+  if (mode == L"exclusive" && argc == 3) {
+    const HANDLE file = openFile(argv[2], 0);
+    if (file == INVALID_HANDLE_VALUE) fail("open");
+    say("ready");
+    waitForEndOfInput();
+    ::CloseHandle(file);
+    return 0;
+  }
+  if (mode == L"fill" && argc == 4) {
+    const std::string bytes = contentsOf(argv[3]);
+    const HANDLE pipe = createPipe(argv[2], PIPE_ACCESS_OUTBOUND);
+    say("ready");
+    connect(pipe);
+    std::vector<HANDLE> held;
+    for (;;) {
+      const HANDLE file = openFile(argv[3], FILE_SHARE_READ | FILE_SHARE_WRITE);
+      if (file == INVALID_HANDLE_VALUE) break;
+      held.push_back(file);
+    }
+    if (::GetLastError() != ERROR_TOO_MANY_OPEN_FILES) fail("an open that ended the filling");
+    DWORD written;
+    if (!::WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+      fail("WriteFile to the pipe");
+    ::FlushFileBuffers(pipe);
+    ::CloseHandle(pipe);
+    say("holding " + std::to_string(held.size()) + " handles");
+    waitForEndOfInput();
+    for (HANDLE file : held) ::CloseHandle(file);
+    return 0;
+  }
+  if (mode == L"gone" && argc == 3) {
+    const HANDLE pipe = createPipe(argv[2], PIPE_ACCESS_INBOUND);
+    say("ready");
+    connect(pipe);
+    ::CloseHandle(pipe);
+    waitForEndOfInput();
+    return 0;
+  }
+  say("usage: windows_fault_helper exclusive PATH | fill PIPE FILE | gone PIPE");
+  return 2;
+}
