@@ -5,6 +5,8 @@
 // drive letter is a drive: names go to the system as typed.
 #include <windows.h>
 
+#include <mutex>
+
 #include "platform/native_files.h"
 #include "platform/windows_text.h"
 
@@ -51,6 +53,15 @@ FileFailure lastFailure() { return failureOf(::GetLastError()); }
 
 HANDLE handleOf(NativeFile file) { return reinterpret_cast<HANDLE>(file); }
 
+// ReadFile at an offset moves the file pointer of a handle opened for
+// sequential reads. Reads at an offset put it back, and hold this lock
+// meanwhile, as sequential reads and seeks do: none of them, on whatever
+// thread, sees the pointer moved.
+std::mutex& filePointerLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 FileFailure open(const std::string& path, DWORD access, DWORD share, DWORD disposition,
                  NativeFile& file) {
   std::wstring name;
@@ -85,6 +96,7 @@ FileFailure openForWriting(const std::string& path, NativeFile& file) {
 bool isCharacterDevice(NativeFile file) { return ::GetFileType(handleOf(file)) == FILE_TYPE_CHAR; }
 
 FileFailure readFile(NativeFile file, unsigned char* buffer, size_t capacity, size_t& got) {
+  const std::lock_guard<std::mutex> held(filePointerLock());
   DWORD read = 0;
   got = 0;
   if (::ReadFile(handleOf(file), buffer, static_cast<DWORD>(capacity), &read, nullptr)) {
@@ -95,6 +107,44 @@ FileFailure readFile(NativeFile file, unsigned char* buffer, size_t capacity, si
   // A pipe whose writer has gone has come to its end, as a file does.
   if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return FileFailure::kNone;
   return failureOf(code);
+}
+
+int64_t regularFileBytes(NativeFile file) {
+  LARGE_INTEGER size;
+  if (::GetFileType(handleOf(file)) != FILE_TYPE_DISK || !::GetFileSizeEx(handleOf(file), &size))
+    return -1;
+  return size.QuadPart;
+}
+
+FileFailure seekFile(NativeFile file, uint64_t offset) {
+  const std::lock_guard<std::mutex> held(filePointerLock());
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  return ::SetFilePointerEx(handleOf(file), to, nullptr, FILE_BEGIN) ? FileFailure::kNone
+                                                                      : lastFailure();
+}
+
+FileFailure readFileAt(NativeFile file, unsigned char* buffer, size_t capacity, uint64_t offset,
+                       size_t& got) {
+  got = 0;
+  const std::lock_guard<std::mutex> held(filePointerLock());
+  const HANDLE handle = handleOf(file);
+  LARGE_INTEGER saved;
+  const LARGE_INTEGER here = {};
+  if (!::SetFilePointerEx(handle, here, &saved, FILE_CURRENT)) return lastFailure();
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD read = 0;
+  const BOOL ok = ::ReadFile(handle, buffer, static_cast<DWORD>(capacity), &read, &at);
+  const DWORD code = ok ? ERROR_SUCCESS : ::GetLastError();
+  ::SetFilePointerEx(handle, saved, nullptr, FILE_BEGIN);
+  if (ok) {
+    got = read;
+    return FileFailure::kNone;
+  }
+  // At or past the end there is nothing to read, as for readFile.
+  return code == ERROR_HANDLE_EOF ? FileFailure::kNone : failureOf(code);
 }
 
 FileFailure writeFile(NativeFile file, const unsigned char* bytes, size_t size, size_t& taken) {

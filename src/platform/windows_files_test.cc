@@ -92,6 +92,30 @@ TEST(WindowsFiles, BytesGoThroughUntranslatedUnderANameOutsideAscii) {
   EXPECT_EQ(closeFile(device), FileFailure::kNone);
 }
 
+TEST(WindowsFiles, ReadsAtAnOffsetLeaveTheSequentialReadsWhereTheyWere) {
+  TempDir dir;
+  NativeFile file = kNoNativeFile;
+  ASSERT_EQ(openForReading(dir.write("digits", "0123456789"), file), FileFailure::kNone);
+  EXPECT_EQ(regularFileBytes(file), 10);
+  unsigned char buffer[16];
+  size_t got = 0;
+  EXPECT_EQ(readFileAt(file, buffer, 4, 3, got), FileFailure::kNone);
+  EXPECT_EQ(std::string(buffer, buffer + got), "3456");
+  EXPECT_EQ(readFileAt(file, buffer, 4, 10, got), FileFailure::kNone);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(readFile(file, buffer, 2, got), FileFailure::kNone);
+  EXPECT_EQ(std::string(buffer, buffer + got), "01");
+  EXPECT_EQ(seekFile(file, 8), FileFailure::kNone);
+  EXPECT_EQ(readFileAt(file, buffer, 1, 0, got), FileFailure::kNone);
+  EXPECT_EQ(readFile(file, buffer, sizeof buffer, got), FileFailure::kNone);
+  EXPECT_EQ(std::string(buffer, buffer + got), "89");
+  EXPECT_EQ(closeFile(file), FileFailure::kNone);
+
+  ASSERT_EQ(openForReading("NUL", file), FileFailure::kNone);
+  EXPECT_EQ(regularFileBytes(file), -1);
+  EXPECT_EQ(closeFile(file), FileFailure::kNone);
+}
+
 TEST(WindowsFiles, APipeEndsWithItsWriterAndRefusesWritesWithoutItsReader) {
   HANDLE reader, writer;
   ASSERT_TRUE(::CreatePipe(&reader, &writer, nullptr, 0));
@@ -108,6 +132,7 @@ TEST(WindowsFiles, APipeEndsWithItsWriterAndRefusesWritesWithoutItsReader) {
   EXPECT_EQ(readFile(reinterpret_cast<NativeFile>(reader), buffer, sizeof buffer, got),
             FileFailure::kNone);
   EXPECT_EQ(got, 0u);
+  EXPECT_EQ(regularFileBytes(reinterpret_cast<NativeFile>(reader)), -1);
   EXPECT_EQ(closeFile(reinterpret_cast<NativeFile>(reader)), FileFailure::kNone);
 
   // A reader that went away fails the write like any other refusal: not as

@@ -1,6 +1,9 @@
-// The process seam on Windows: no retry dialog for a failing drive, and the
-// command tail taken from the command line as typed, in UTF-16.
+// The process seam on Windows: no retry dialog for a failing drive, the
+// processors of the affinity mask, and the command tail taken from the
+// command line as typed, in UTF-16.
 #include <windows.h>
+
+#include <bit>
 
 #include "command_line.h"
 #include "platform/native_process.h"
@@ -13,6 +16,17 @@ namespace quilmar {
 // pipe whose reader went away fails the write by itself: Windows has no
 // signal for it.
 void prepareProcess() { ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX); }
+
+// Those of the process's processor group that its affinity mask allows.
+int availableProcessors() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) && process != 0)
+    return std::popcount(static_cast<unsigned long long>(process));
+  SYSTEM_INFO info;
+  ::GetSystemInfo(&info);
+  return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
+}
 
 // The C runtime's argv would hold the words in the ANSI code page, every
 // letter outside it turned into '?': the tail is taken from the whole
