@@ -25,9 +25,11 @@ void expect(bool holds, const std::string& what) {
   std::abort();
 }
 
-// The number after `label` in the report, or -1 without one.
+// The number after the last `label` in the report, or -1 without one. The
+// last: the dates above the totals may hold any text, the label too, while
+// nothing below them can (door names show 13 bytes).
 long long numberAfter(const std::string& report, std::string_view label) {
-  const size_t at = report.find(label);
+  const size_t at = report.rfind(label);
   if (at == std::string::npos) return -1;
   return std::strtoll(report.c_str() + at + label.size(), nullptr, 10);
 }
