@@ -82,10 +82,11 @@ void expectAgreement(const std::string& path, const std::string& workDir) {
     EXPECT_NE(closing.find(": quilmar will write the report: "), std::string::npos)
         << path << "\n" << out;
     EXPECT_TRUE(check.exitStatus == 0 || check.exitStatus == 1) << path;
-    // The totals it names are the report's.
+    // The totals it names are the report's: the last lines that say so, as
+    // the dates above them may hold any text, and door names show 13 bytes.
     const std::string written = readFile(report);
-    const size_t runsAt = written.find("Total Runs of All Doors = ");
-    const size_t timeAt = written.find("Total Time in All Doors = ");
+    const size_t runsAt = written.rfind("Total Runs of All Doors = ");
+    const size_t timeAt = written.rfind("Total Time in All Doors = ");
     ASSERT_TRUE(runsAt != std::string::npos && timeAt != std::string::npos) << path;
     const long runs = std::stol(written.substr(runsAt + 26));
     const long minutes = std::stol(written.substr(timeAt + 26));
