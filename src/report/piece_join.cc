@@ -10,6 +10,7 @@
 
 #include "report/minutes_effect.h"
 #include "report/piece_reader.h"
+#include "report/piece_schedule.h"
 #include "platform/native_process.h"
 #include "textio/file_services.h"
 #include "textio/run_time_error.h"
@@ -51,26 +52,7 @@ bool tallyInTurnBefore(TrackingReader& reader, TrackingRecord& record, DoorTable
   return false;
 }
 
-// Pieces cut the bytes after the first record, [first, size), at nominal
-// offsets pieceBytes apart; each starts at the first record start its
-// nominal offset guesses (pieceStartFrom).
-struct PiecePlan {
-  uint64_t first = 0;
-  uint64_t size = 0;
-  uint64_t pieceBytes = 0;
-  uint64_t count = 0;
-  int threads = 0;
-};
-
-// Room in the text storage beyond what the run holds now that a piece
-// read now may assume for its start: the names still to come from the
-// pieces before it. A piece that assumed too little is read again.
-constexpr size_t kAssumedGrowth = 4096;
-
-// A piece that reads this far past its stop without finishing a record
-// (an unclosed quote, a guess far from any record start) gives up; the
-// join reads it in turn.
-constexpr uint64_t kLeastOverrun = 4096;
+}  // namespace
 
 bool planPieces(const FieldReader& reader, PiecePlan& plan) {
   const PieceReading& how = pieceReading();
@@ -93,6 +75,8 @@ bool planPieces(const FieldReader& reader, PiecePlan& plan) {
   return true;
 }
 
+namespace {
+
 uint64_t nominalStart(const PiecePlan& plan, uint64_t k) {
   return std::min(plan.first + k * plan.pieceBytes, plan.size);
 }
@@ -104,49 +88,48 @@ uint64_t pieceStart(const InputFile& file, const PiecePlan& plan, uint64_t k) {
   return pieceStartFrom(file, nominalStart(plan, k), nominalStart(plan, k + 1));
 }
 
-// The pieces between the threads that read them and the join, which
-// takes them in file order. At most `window` pieces are read ahead of the
-// join, so that what the tallies hold grows with the threads, never with
-// the file.
+// A piece that reads this far past its stop without finishing a record
+// (an unclosed quote, a guess far from any record start) gives up; the
+// join reads it in turn.
+constexpr uint64_t kLeastOverrun = 4096;
+
+}  // namespace
+
+bool placePiece(const InputFile& file, const PiecePlan& plan, uint64_t k, PieceTally& tally,
+                uint64_t& limit) {
+  try {
+    tally.start = pieceStart(file, plan, k);
+    tally.stop = pieceStart(file, plan, k + 1);
+  } catch (const RunTimeError&) {
+    // The join reads the rest in turn and meets the failure there.
+    tally.start = nominalStart(plan, k);
+    tally.stop = plan.size;
+    tally.complete = false;
+    return false;
+  }
+  const uint64_t overrun = std::max(plan.pieceBytes, kLeastOverrun);
+  limit = tally.stop + overrun >= plan.size ? kNoPieceLimit : tally.stop + overrun;
+  return true;
+}
+
+namespace {
+
+// What the threads that read pieces share with the join.
 struct PieceQueue {
   const InputFile* file = nullptr;
   PiecePlan plan;
   size_t blockBytes = 0;
   bool usePlainPaths = true;
   std::atomic<size_t> assumedInUse{0};
-
-  std::mutex mutex;
-  std::condition_variable roomForPiece;
-  std::condition_variable pieceRead;
-  uint64_t nextToRead = 0;
-  uint64_t nextToJoin = 0;
-  uint64_t window = 0;
-  std::vector<PieceTally> tallies;  // piece k at k % window
-  std::vector<char> tallyReady;
-  bool stopping = false;
-  // Who waits, so that nobody is woken for nothing: waking threads is
-  // what costs, once pieces are small.
-  int threadsWaiting = 0;
-  bool joinWaiting = false;
+  PieceSchedule<PieceTally> schedule;
 };
 
 void readPlannedPiece(PieceQueue& queue, PieceWorkspace& workspace, uint64_t k,
                       PieceTally& tally) {
-  const PiecePlan& plan = queue.plan;
   tally.assumedInUse = queue.assumedInUse.load(std::memory_order_relaxed);
-  try {
-    tally.start = pieceStart(*queue.file, plan, k);
-    tally.stop = pieceStart(*queue.file, plan, k + 1);
-  } catch (const RunTimeError&) {
-    // The join reads the rest in turn and meets the failure there.
-    tally.start = nominalStart(plan, k);
-    tally.stop = plan.size;
-    tally.complete = false;
-    return;
-  }
-  const uint64_t overrun = std::max(plan.pieceBytes, kLeastOverrun);
-  const uint64_t limit = tally.stop + overrun >= plan.size ? kNoPieceLimit : tally.stop + overrun;
-  readPiece(workspace, *queue.file, limit, tally);
+  uint64_t limit;
+  if (placePiece(*queue.file, queue.plan, k, tally, limit))
+    readPiece(workspace, *queue.file, limit, tally);
 }
 
 // A thread's work: the next piece not yet taken, while the window allows.
@@ -155,46 +138,11 @@ void readPieces(PieceQueue& queue) {
   workspace->reader.fields.blockBytes = queue.blockBytes;
   workspace->reader.fields.usePlainPaths = queue.usePlainPaths;
   PieceTally tally;
-  for (;;) {
-    uint64_t k;
-    {
-      std::unique_lock lock(queue.mutex);
-      ++queue.threadsWaiting;
-      queue.roomForPiece.wait(lock, [&] {
-        return queue.stopping || queue.nextToRead >= queue.plan.count ||
-               queue.nextToRead < queue.nextToJoin + queue.window;
-      });
-      --queue.threadsWaiting;
-      if (queue.stopping || queue.nextToRead >= queue.plan.count) return;
-      k = queue.nextToRead++;
-    }
+  uint64_t k;
+  while (claimPiece(queue.schedule, k)) {
     readPlannedPiece(queue, *workspace, k, tally);
-    bool wakeJoin;
-    {
-      std::lock_guard lock(queue.mutex);
-      std::swap(queue.tallies[k % queue.window], tally);
-      queue.tallyReady[k % queue.window] = 1;
-      wakeJoin = queue.joinWaiting && k == queue.nextToJoin;
-    }
-    if (wakeJoin) queue.pieceRead.notify_one();
+    handInPiece(queue.schedule, k, tally);
   }
-}
-
-// Piece k's tally, once it has been read, into `tally`.
-void takePiece(PieceQueue& queue, uint64_t k, PieceTally& tally) {
-  bool wakeThread;
-  {
-    std::unique_lock lock(queue.mutex);
-    queue.joinWaiting = true;
-    queue.pieceRead.wait(lock, [&] { return queue.tallyReady[k % queue.window] != 0; });
-    queue.joinWaiting = false;
-    queue.tallyReady[k % queue.window] = 0;
-    std::swap(tally, queue.tallies[k % queue.window]);
-    queue.nextToJoin = k + 1;
-    wakeThread = queue.threadsWaiting != 0;
-  }
-  // One more piece may be read ahead now.
-  if (wakeThread) queue.roomForPiece.notify_one();
 }
 
 // The threads of one reading; stopped and joined however the reading
@@ -209,27 +157,13 @@ struct PieceThreads {
   PieceThreads(const PieceThreads&) = delete;
   PieceThreads& operator=(const PieceThreads&) = delete;
   ~PieceThreads() {
-    {
-      std::lock_guard lock(queue.mutex);
-      queue.stopping = true;
-    }
-    queue.roomForPiece.notify_all();
+    stopSchedule(queue.schedule);
     for (std::thread& thread : threads) thread.join();
   }
 };
 
-// Scratch room of the join, kept from one piece to the next.
-struct JoinScratch {
-  std::vector<int> slots;      // the run's slot of each door of the piece, 0 for none
-  std::vector<int32_t> sums;   // each door's minutes after the piece
-};
+}  // namespace
 
-// Takes a piece's tally into the table when it is what the one-pass
-// reader would have made of the piece from here: the piece started where
-// the pieces before it ended, read to its stop without failure, assumed
-// no less room in use than the run holds now, brings no door beyond the
-// last slot and no minutes sum out of range. Returns false, having
-// changed nothing, when it cannot prove that.
 bool joinPiece(const PieceTally& tally, TrackingRecord& record, DoorTable& table,
                ReportTotals& totals, JoinScratch& scratch) {
   if (textStorageInUse() > tally.assumedInUse) return false;
@@ -274,9 +208,19 @@ bool joinPiece(const PieceTally& tally, TrackingRecord& record, DoorTable& table
   return true;
 }
 
+// Room in the text storage beyond what the run holds now that a piece
+// read now may assume for its start: the names still to come from the
+// pieces before it. A piece that assumed too little is read again.
+constexpr size_t kAssumedGrowth = 4096;
+
+size_t assumedInUseAhead() {
+  return std::min(textStorageInUse() + kAssumedGrowth, kTextStorageBytes);
+}
+
+namespace {
+
 void publishAssumedInUse(PieceQueue& queue) {
-  queue.assumedInUse.store(std::min(textStorageInUse() + kAssumedGrowth, kTextStorageBytes),
-                           std::memory_order_relaxed);
+  queue.assumedInUse.store(assumedInUseAhead(), std::memory_order_relaxed);
 }
 
 void tallyInPieces(TrackingReader& reader, TrackingRecord& record, DoorTable& table,
@@ -291,11 +235,7 @@ void tallyInPieces(TrackingReader& reader, TrackingRecord& record, DoorTable& ta
   queue.plan = plan;
   queue.blockBytes = fields.blockBytes;
   queue.usePlainPaths = fields.usePlainPaths;
-  // Four pieces a thread: a thread that the system holds back a while
-  // (another program's turn) does not stop the others at once.
-  queue.window = 4 * static_cast<uint64_t>(plan.threads);
-  queue.tallies.resize(queue.window);
-  queue.tallyReady.assign(queue.window, 0);
+  planSchedule(queue.schedule, plan.count, kPiecesAheadPerThread * static_cast<uint64_t>(plan.threads));
   publishAssumedInUse(queue);
   PieceThreads threads(queue, plan.threads);
 
@@ -307,7 +247,7 @@ void tallyInPieces(TrackingReader& reader, TrackingRecord& record, DoorTable& ta
   PieceTally tally;
   JoinScratch scratch;
   for (uint64_t k = 0; k < plan.count && !ended; ++k) {
-    takePiece(queue, k, tally);
+    takePiece(queue.schedule, k, tally);
     if (tally.complete && tally.start == at && joinPiece(tally, record, table, totals, scratch)) {
       at = tally.end;
       ended = tally.ended;

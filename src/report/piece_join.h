@@ -8,7 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <string>
+#include <vector>
+
 #include "report/door_table.h"
+#include "report/piece_reader.h"
 #include "report/tracking_reader.h"
 
 namespace quilmar {
@@ -41,6 +45,53 @@ struct PieceJoinCounts {
   uint64_t reread = 0;
 };
 PieceJoinCounts& lastPieceJoin();
+
+/// Pieces cut the bytes after the first record, [first, size), at nominal
+/// offsets pieceBytes apart; each starts at the first record start its
+/// nominal offset guesses (pieceStartFrom).
+struct PiecePlan {
+  uint64_t first = 0;
+  uint64_t size = 0;
+  uint64_t pieceBytes = 0;
+  uint64_t count = 0;
+  int threads = 0;
+};
+
+/// Whether the records after the first, from where `reader` stands, are
+/// read in pieces (pieceReading, the file's kind and size), and how.
+bool planPieces(const FieldReader& reader, PiecePlan& plan);
+
+/// Pieces read ahead of the join per thread: a thread that the system
+/// holds back a while (another program's turn) does not stop the others
+/// at once.
+inline constexpr uint64_t kPiecesAheadPerThread = 4;
+
+/// Where piece k starts and stops (tally.start, tally.stop) and the limit
+/// of what it may read. False when the bytes that tell could not be read:
+/// the tally is then incomplete, from the nominal start to the file's end,
+/// and the join reads it in turn.
+bool placePiece(const InputFile& file, const PiecePlan& plan, uint64_t k, PieceTally& tally,
+                uint64_t& limit);
+
+/// What a piece read now may assume in use in the text storage at its
+/// start (PieceTally::assumedInUse): the run's room in use and some for
+/// the names still to come from the pieces before it.
+size_t assumedInUseAhead();
+
+/// Scratch room of the join, kept from one piece to the next.
+struct JoinScratch {
+  std::vector<int> slots;      // the run's slot of each door of the piece, 0 for none
+  std::vector<int32_t> sums;   // each door's minutes after the piece
+};
+
+/// Takes a piece's tally into the table when it is what the one-pass
+/// reader would have made of the piece from here, given that the tally is
+/// complete and the piece started where the records before it ended (the
+/// caller's tests): it assumed no less room in use than the run holds now, brings no door beyond the last slot and no minutes sum out
+/// of range. Returns false, having changed nothing, when it cannot prove
+/// that.
+bool joinPiece(const PieceTally& tally, TrackingRecord& record, DoorTable& table,
+               ReportTotals& totals, JoinScratch& scratch);
 
 /// Reads every record after the first, from the reader's position, into
 /// the table that the first record started, as the one-pass reader does:

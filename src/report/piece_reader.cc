@@ -28,13 +28,9 @@ namespace {
 
 void tallyRecords(PieceWorkspace& workspace, PieceTally& tally) {
   TrackingReader& reader = workspace.reader;
-  TrackingRecord& record = workspace.record;
   while (consumedBytes(reader.fields) < tally.stop) {
-    readRecord(reader, record);
-    const int i = countRecordRun(workspace.table, workspace.totals, record);
-    addToEffect(workspace.minutes[i], record.minutes);
-    addToEffect(tally.totalMinutes, record.minutes);
-    ++tally.records;
+    readRecord(reader, workspace.record);
+    tallyPieceRecord(workspace, tally);
     if (atEnd(reader)) {
       tally.ended = true;
       break;
@@ -44,8 +40,8 @@ void tallyRecords(PieceWorkspace& workspace, PieceTally& tally) {
 
 }  // namespace
 
-void readPiece(PieceWorkspace& workspace, const InputFile& file, uint64_t limit,
-               PieceTally& tally) {
+void startPiece(PieceWorkspace& workspace, const InputFile& file, uint64_t limit,
+                PieceTally& tally) {
   tally.end = tally.start;
   tally.ended = false;
   tally.complete = false;
@@ -61,13 +57,11 @@ void readPiece(PieceWorkspace& workspace, const InputFile& file, uint64_t limit,
   for (std::string_view& text : record.text) text = {};
   record.room = 0;
   record.viewsBlock = false;
-  FieldReader& reader = workspace.reader.fields;
-  openInputPiece(reader, inputFilePiece(file, tally.start, limit));
-  try {
-    tallyRecords(workspace, tally);
-  } catch (const RunTimeError&) {
-    return;
-  }
+  openInputPiece(workspace.reader.fields, inputFilePiece(file, tally.start, limit));
+}
+
+void finishPiece(PieceWorkspace& workspace, PieceTally& tally) {
+  const FieldReader& reader = workspace.reader.fields;
   // A piece that needed a byte from its limit on may have read a field
   // short: the end of what it may read is no end of the file's data.
   if (reader.file.pieceLimitMet) return;
@@ -83,9 +77,21 @@ void readPiece(PieceWorkspace& workspace, const InputFile& file, uint64_t limit,
     door.minutes = workspace.minutes[i];
   }
   if (tally.records != 0) {
+    const TrackingRecord& record = workspace.record;
     for (int i = 0; i < kRecordTexts; ++i) tally.lastTexts[i] = record.text[i];
     tally.lastRoom = record.room;
   }
+}
+
+void readPiece(PieceWorkspace& workspace, const InputFile& file, uint64_t limit,
+               PieceTally& tally) {
+  startPiece(workspace, file, limit, tally);
+  try {
+    tallyRecords(workspace, tally);
+  } catch (const RunTimeError&) {
+    return;
+  }
+  finishPiece(workspace, tally);
 }
 
 }  // namespace quilmar

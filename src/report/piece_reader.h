@@ -85,6 +85,28 @@ uint64_t pieceStartFrom(const InputFile& file, uint64_t from, uint64_t bound);
 void readPiece(PieceWorkspace& workspace, const InputFile& file, uint64_t limit,
                PieceTally& tally);
 
+/// readPiece in its steps, for a reader that looks at each record on the
+/// way (quilmar-check): startPiece, then, while the next record starts
+/// before `tally.stop`, readRecord on `workspace.reader` into
+/// `workspace.record`, tallyPieceRecord and the end test (an end found is
+/// `tally.ended`), then finishPiece unless the reading failed.
+void startPiece(PieceWorkspace& workspace, const InputFile& file, uint64_t limit,
+                PieceTally& tally);
+
+/// Tallies the record just read; returns the index of its door in the
+/// piece's table.
+inline int tallyPieceRecord(PieceWorkspace& workspace, PieceTally& tally) {
+  const int i = countRecordRun(workspace.table, workspace.totals, workspace.record);
+  addToEffect(workspace.minutes[i], workspace.record.minutes);
+  addToEffect(tally.totalMinutes, workspace.record.minutes);
+  ++tally.records;
+  return i;
+}
+
+/// The tally of a piece read without failure: complete unless the reading
+/// needed a byte from its limit on.
+void finishPiece(PieceWorkspace& workspace, PieceTally& tally);
+
 }  // namespace quilmar
 
 #endif  // QUILMAR_REPORT_PIECE_READER_H_
