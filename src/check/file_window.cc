@@ -24,10 +24,12 @@ constexpr size_t kCapacity = 2 * FileWindow::kLongestView;
 // the file ends.
 void refill(FileWindow& window, uint64_t from) {
   if (from >= window.start + window.length) {
-    // Nothing held is wanted: blocks wholly before `from` are read and
-    // dropped.
+    // Nothing held is wanted: a regular file is read on from `from`, any
+    // other file's blocks wholly before it are read and dropped.
     window.start += window.length;
     window.length = 0;
+    if (from - window.start > kCapacity && seekFile(window.file, from) == FileFailure::kNone)
+      window.start = from;
     while (!window.sourceEnded && window.start + window.length <= from) {
       window.start += window.length;
       window.length = readSome(window, window.bytes.get(), kCapacity);
@@ -67,7 +69,18 @@ std::string_view windowBytes(FileWindow& window, uint64_t from, size_t count) {
           count < available ? count : available};
 }
 
+void restartWindow(FileWindow& window, uint64_t offset) {
+  window.start = offset;
+  window.length = 0;
+  window.failure = seekFile(window.file, offset);
+  window.sourceEnded = window.failure != FileFailure::kNone;
+}
+
 uint64_t fileSize(FileWindow& window) {
+  // A regular file's size is known without reading it.
+  const int64_t size = window.sourceEnded ? -1 : regularFileBytes(window.file);
+  if (size >= 0 && static_cast<uint64_t>(size) >= window.start + window.length)
+    return static_cast<uint64_t>(size);
   while (!window.sourceEnded) refill(window, window.start + window.length);
   return window.start + window.length;
 }

@@ -44,7 +44,11 @@ inline int windowByte(FileWindow& window, uint64_t offset) {
   return byte.empty() ? -1 : static_cast<unsigned char>(byte[0]);
 }
 
-/// The size of the file: reads on to its end.
+/// Moves the window of a regular file to `offset`, holding nothing: bytes
+/// from there on may be asked for. A window that cannot move fails there.
+void restartWindow(FileWindow& window, uint64_t offset);
+
+/// The size of the file: reads on to its end, unless it is a regular file.
 uint64_t fileSize(FileWindow& window);
 
 void closeWindow(FileWindow& window);
