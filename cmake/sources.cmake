@@ -77,7 +77,8 @@ set(QUILMAR_CHECK_SOURCES
   ${QUILMAR_ROOT}/src/check/tracking_check.cc)
 set(QUILMAR_CHECK_UNIT_TESTS
   ${QUILMAR_ROOT}/src/check/door_names_test.cc
-  ${QUILMAR_ROOT}/src/check/minutes_text_test.cc)
+  ${QUILMAR_ROOT}/src/check/minutes_text_test.cc
+  ${QUILMAR_ROOT}/src/check/tracking_check_test.cc)
 
 # The helpers every test shares.
 set(QUILMAR_TEST_SUPPORT_SOURCES ${QUILMAR_ROOT}/src/textio/test_support.cc)

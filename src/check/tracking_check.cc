@@ -851,6 +851,9 @@ void checkLaterRecords(CheckRun& run, const std::string& path) {
   planSchedule(queue.schedule, plan.count, kPiecesAheadPerThread * static_cast<uint64_t>(plan.threads));
   queue.assumedInUse.store(assumedInUseAhead(), std::memory_order_relaxed);
   CheckThreads threads(queue, plan.threads);
+  PieceJoinCounts& counts = lastPieceJoin();
+  counts = PieceJoinCounts();
+  counts.pieces = plan.count;
 
   // Where the records checked so far end, and where the one-pass reader
   // stands: it is moved only when a piece has to be checked in turn.
@@ -868,7 +871,9 @@ void checkLaterRecords(CheckRun& run, const std::string& path) {
       takePieceFindings(run, piece, doorsBefore);
       at = tally.end;
       ended = tally.ended;
+      ++counts.joined;
     } else if (at < tally.stop) {
+      ++counts.reread;
       if (readerAt != at) restartInput(run.reader.fields, at);
       ended = checkInTurnBefore(run, tally.stop);
       at = readerAt = consumedBytes(run.reader.fields);

@@ -1,0 +1,208 @@
+// The check in pieces held against the one-pass check: the same files
+// checked both ways, with pieces from a byte to megabytes and blocks of
+// several sizes, must print the same bytes and end with the same status.
+#include "check/tracking_check.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "report/generated_tracking_files.h"
+#include "report/piece_join.h"
+#include "textio/test_support.h"
+
+namespace quilmar {
+namespace {
+
+using namespace std::string_literals;
+using test_support::Shapes;
+using test_support::trackingFile;
+using test_support::visible;
+
+std::string readFile(const std::string& path) {
+  std::string bytes;
+  if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) != 0) bytes.append(buffer, got);
+    std::fclose(in);
+  }
+  return bytes;
+}
+
+// The files of a folder, in name order.
+std::vector<std::string> filesIn(const std::string& folder, const std::string& suffix = "") {
+  std::vector<std::string> paths;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name[0] != '.' && name.ends_with(suffix)) paths.push_back(folder + "/" + name);
+    }
+    ::closedir(dir);
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+const std::vector<uint64_t> kPieceSizes = {1, 2, 3, 5, 8, 13, 40, 101, 512, 4096, 65536, 1 << 20};
+
+class CheckInPiecesTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (checks_ != 0)
+      std::printf("%ld files, %ld checks in pieces: %llu pieces taken, %llu checked again\n",
+                  files_, checks_, static_cast<unsigned long long>(joined_),
+                  static_cast<unsigned long long>(reread_));
+    pieceReading() = PieceReading();
+  }
+
+  // What quilmar-check prints on the file and its status, with pieces of
+  // `pieceBytes` (0: in one pass).
+  std::string checked(uint64_t pieceBytes, size_t blockBytes, int threads) {
+    PieceReading& reading = pieceReading();
+    reading.usePieces = pieceBytes != 0;
+    reading.smallestFile = 0;
+    reading.pieceBytes = pieceBytes;
+    reading.threads = threads;
+    const CheckResult result = checkTrackingFile(dir_.file("TRACK.TRK"), kAssumedReportName, blockBytes);
+    return formatCheckResult("TRACK.TRK", result) + "status " + std::to_string(checkStatus(result));
+  }
+
+  // Checks `bytes` in one pass and in pieces of every size given that cut
+  // it into no more than a thousand pieces, and requires the same output;
+  // returns the output.
+  std::string expectSameInPieces(std::string_view bytes,
+                                 const std::vector<size_t>& blockSizes = {FieldReader::kBlockBytes},
+                                 const std::vector<uint64_t>& pieceSizes = kPieceSizes,
+                                 int threads = 3) {
+    dir_.write("TRACK.TRK", bytes);
+    ++files_;
+    std::string inTurn;
+    for (size_t blockBytes : blockSizes) {
+      inTurn = checked(0, blockBytes, threads);
+      for (uint64_t pieceBytes : pieceSizes) {
+        if (bytes.size() / pieceBytes > 1000) continue;
+        const std::string inPieces = checked(pieceBytes, blockBytes, threads);
+        ++checks_;
+        joined_ += lastPieceJoin().joined;
+        reread_ += lastPieceJoin().reread;
+        EXPECT_EQ(inPieces, inTurn) << "pieces of " << pieceBytes << ", blocks of " << blockBytes
+                                    << ", file [" << visible(bytes.substr(0, 3000)) << "]";
+        if (inPieces != inTurn) return inTurn;
+      }
+    }
+    return inTurn;
+  }
+
+  test_support::TempDir dir_;
+  long files_ = 0;
+  long checks_ = 0;
+  uint64_t joined_ = 0;
+  uint64_t reread_ = 0;
+};
+
+TEST_F(CheckInPiecesTest, FixturesAndExamplesCheckTheSameInPieces) {
+  std::vector<std::string> inputs = filesIn(QUILMAR_FIXTURES "/report", ".trk");
+  for (const std::string& path : filesIn(QUILMAR_FIXTURES "/check")) inputs.push_back(path);
+  for (const std::string& path : filesIn(QUILMAR_FIXTURES "/../../examples", ".trk"))
+    inputs.push_back(path);
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input);
+    expectSameInPieces(readFile(input), {FieldReader::kBlockBytes, 7});
+    if (HasFailure()) return;
+  }
+  EXPECT_GE(files_, 30);
+}
+
+TEST_F(CheckInPiecesTest, FuzzCorpusChecksTheSameInPieces) {
+  for (const char* target : {"field_reader_fuzzer", "whole_pass_fuzzer", "check_agreement_fuzzer"}) {
+    for (const std::string& input : filesIn(QUILMAR_FIXTURES "/../../fuzz/corpus/"s + target)) {
+      SCOPED_TRACE(input);
+      expectSameInPieces(readFile(input));
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GE(files_, 75);
+}
+
+TEST_F(CheckInPiecesTest, GeneratedFilesCheckTheSameInPieces) {
+  std::mt19937 random(1515);
+  struct Case {
+    const char* what;
+    Shapes shapes;
+  };
+  const Case kCases[] = {
+      {"usual records", {}},
+      {"surprises for the reader", {.surprisePerMille = 60}},
+      {"records shifted and moved often", {.oddPerMille = 150, .surprisePerMille = 30}},
+      {"non-whole minutes", {.fractionPercent = 90}},
+      {"end-of-file marks", {.endMark = true, .surprisePerMille = 20}},
+      {"sums that overflow", {.records = 60, .oddPerMille = 10, .bigMinutes = true}},
+      {"long names filling the storage",
+       {.records = 700, .doors = 600, .oddPerMille = 0, .nameBytes = 24}},
+      {"names that take the storage near its end",
+       {.records = 1000, .doors = 960, .oddPerMille = 0, .nameBytes = 34}},
+      {"names that take the storage past its end",
+       {.records = 1000, .doors = 1000, .oddPerMille = 0, .nameBytes = 40}},
+      {"1001 names", {.records = 1400, .doors = 1001, .oddPerMille = 0}},
+      {"a long file", {.records = 20000, .surprisePerMille = 2}},
+  };
+  for (const Case& one : kCases) {
+    for (int file = 0; file < 4; ++file) {
+      SCOPED_TRACE(std::string(one.what) + ", file " + std::to_string(file));
+      expectSameInPieces(trackingFile(random, one.shapes), {FieldReader::kBlockBytes, 100});
+      if (HasFailure()) return;
+    }
+  }
+  // Both ways of the join were taken, many times.
+  EXPECT_GT(joined_, 10000u);
+  EXPECT_GT(reread_, 1000u);
+}
+
+// Names new to the run inside a piece take the texts near the end of the
+// storage, and only just: the peak the check tells is reached inside the
+// piece, which is read (on one thread, so that it knows the room the
+// names before it took) with that much less room and still fits.
+TEST_F(CheckInPiecesTest, NamesThatTakeTheStorageNearItsEndInsideAPiece) {
+  auto records = [](int from, int to, int doors) {
+    std::string bytes;
+    for (int r = from; r < to; ++r)
+      bytes += "01-02-26,00:10,DOOR " + std::string(34, '-') + std::to_string(doors ? r % doors : r) +
+               ",Sam Ruiz," + std::to_string(r % 60) + "\r\n";
+    return bytes;
+  };
+  int toldNearEnd = 0;
+  for (int names = 780; names <= 880; names += 4) {
+    SCOPED_TRACE(names);
+    const std::string bytes = records(0, names, 0) + records(0, 3000, 9) +
+                              records(names, names + 40, 0) + records(0, 3000, 9);
+    toldNearEnd += expectSameInPieces(bytes, {FieldReader::kBlockBytes}, {4096, 20000}, 1)
+                       .find("bytes of text storage") != std::string::npos;
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(toldNearEnd, 2);
+}
+
+// Usual records with minutes not whole now and then: the first piece
+// holds the first of them, whose messages tell what they add to sums the
+// piece does not know, so it is checked again in turn; every later piece
+// is taken as checked.
+TEST_F(CheckInPiecesTest, AUsualFileIsTakenPieceByPiece) {
+  std::string bytes;
+  for (int r = 0; r < 20000; ++r)
+    bytes += "01-02-26,00:" + std::to_string(10 + r % 50) + ",DOOR " + std::to_string(r % 7) +
+             ",Sam Ruiz," + std::to_string(r % 60) + (r % 9 == 0 ? ".5" : "") + "\r\n";
+  expectSameInPieces(bytes, {FieldReader::kBlockBytes}, {4096});
+  EXPECT_GT(lastPieceJoin().pieces, 100u);
+  EXPECT_EQ(lastPieceJoin().reread, 1u);
+  EXPECT_EQ(lastPieceJoin().joined, lastPieceJoin().pieces - 1);
+}
+
+}  // namespace
+}  // namespace quilmar

@@ -1,0 +1,86 @@
+// Tracking files made for tests that hold two ways of reading against each
+// other: records of the shapes that move, end or surprise, mixed in at
+// random among usual ones.
+#ifndef QUILMAR_REPORT_GENERATED_TRACKING_FILES_H_
+#define QUILMAR_REPORT_GENERATED_TRACKING_FILES_H_
+
+#include <iterator>
+#include <random>
+#include <string>
+
+namespace quilmar::test_support {
+
+// A file's worth of records with the shapes that move or end records,
+// every so often: a sixth or a missing field, a blank line, a quoted line
+// end, a line feed alone, the end-of-file mark; names from a few to many,
+// each named first in turn; minutes whole, halves (ties), other fractions,
+// negative, huge, and texts that are no number.
+struct Shapes {
+  int records = 200;
+  int doors = 12;
+  int oddPerMille = 30;    // records with a shape of their own
+  int fractionPercent = 20;
+  bool bigMinutes = false;  // minutes near 10^9, so that sums overflow
+  bool endMark = false;
+  int nameBytes = 0;  // added to each name
+  // Records with a fault that quilmar reads on through but a reader of the
+  // report would not expect: a NUL byte, minutes "12 min", in quotes or
+  // empty, a name in other case, a name the report's column cuts inside a
+  // character, names alike in the report.
+  int surprisePerMille = 0;
+};
+
+inline std::string minutesText(std::mt19937& random, const Shapes& shapes) {
+  if (shapes.bigMinutes) return std::to_string(400000000 + random() % 300000000);
+  const unsigned pick = random() % 100;
+  if (pick < static_cast<unsigned>(shapes.fractionPercent)) {
+    static const char* const kFractions[] = {"2.5", "3.5", "-2.5", "0.5", "12.25", "7.75",
+                                             "1.3", "-0.5", "9.999", "1e1", "&H10", "n/a"};
+    return kFractions[random() % std::size(kFractions)];
+  }
+  if (pick < 25) return "-" + std::to_string(random() % 40);
+  return std::to_string(random() % 60);
+}
+
+inline std::string trackingFile(std::mt19937& random, const Shapes& shapes) {
+  std::string bytes;
+  for (int r = 0; r < shapes.records; ++r) {
+    std::string fields[5] = {
+        "0" + std::to_string(1 + random() % 9) + "-" + std::to_string(10 + r % 18) + "-26",
+        "00:" + std::to_string(10 + random() % 50), "DOOR " + std::string(static_cast<size_t>(shapes.nameBytes), '-') +
+            std::to_string(r < shapes.doors ? r : random() % shapes.doors),
+        r % 3 == 0 ? "Sam Ruiz" : "K", minutesText(random, shapes)};
+    std::string lineEnd = "\r\n";
+    if (static_cast<int>(random() % 1000) < shapes.oddPerMille) {
+      switch (random() % 8) {
+        case 0: fields[3] += ",extra"; break;                 // six fields
+        case 1: fields[3] = ""; fields[4] = "4\r\n,x"; break;  // a field moves
+        case 2: lineEnd = "\r\n\r\n"; break;                   // a blank line
+        case 3: fields[2] = "\"DOOR\r\n" + std::to_string(random() % 3) + "\""; break;
+        case 4: fields[3] = "\"a, \r\nb\"  "; break;
+        case 5: lineEnd = "\n"; break;                         // a line feed alone
+        case 6: fields[2] = "  " + fields[2] + "  "; break;
+        default: fields[1] = "\"open"; lineEnd = "\r\n\"\r\n"; break;
+      }
+    }
+    if (shapes.surprisePerMille != 0 && static_cast<int>(random() % 1000) < shapes.surprisePerMille) {
+      switch (random() % 7) {
+        case 0: fields[3] = std::string("K\0K", 3); break;
+        case 1: fields[4] = "12 min"; break;
+        case 2: fields[4] = "\"" + fields[4] + "\""; break;
+        case 3: fields[4] = ""; break;
+        case 4: fields[2].replace(0, 4, "Door"); break;
+        case 5: fields[2] = "ABCDEFGHIJKL\xC3\xA9" + std::to_string(random() % 3); break;
+        default: fields[2] = random() % 2 ? "Legend of the Red Dragon" : "Legend of the Green Dragon"; break;
+      }
+    }
+    bytes += fields[0] + "," + fields[1] + "," + fields[2] + "," + fields[3] + "," + fields[4] +
+             lineEnd;
+  }
+  if (shapes.endMark) bytes.insert(random() % bytes.size(), "\x1a");
+  return bytes;
+}
+
+}  // namespace quilmar::test_support
+
+#endif  // QUILMAR_REPORT_GENERATED_TRACKING_FILES_H_
