@@ -4,7 +4,8 @@
 // be quilmar's ending: the report (status 0) with the totals the report
 // shows, or the error quilmar exits with. The check reads the file a
 // second time with blocks of a few bytes as well, which must change
-// nothing.
+// nothing. And the check in pieces of a few bytes on two threads must
+// print exactly what the one-pass check prints, with the same status.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "check/tracking_check.h"
 #include "driver.h"
+#include "report/piece_join.h"
 #include "memory_file.h"
 #include "textio/console.h"
 
@@ -61,6 +63,21 @@ void fuzzOne(std::string_view input) {
              "quilmar ended with " + std::to_string(status) + ", the check says: " + shown);
     }
   }
+
+  PieceReading& reading = pieceReading();
+  const PieceReading usual = reading;
+  reading.usePieces = false;
+  const CheckResult inTurn = checkTrackingFile(trackingFile.path, reportFile.path);
+  reading.usePieces = true;
+  reading.smallestFile = 0;
+  reading.pieceBytes = 1 + input.size() % 61;
+  reading.threads = 2;
+  const CheckResult inPieces = checkTrackingFile(trackingFile.path, reportFile.path);
+  reading = usual;
+  const std::string shownInTurn = formatCheckResult("tracking", inTurn);
+  const std::string shownInPieces = formatCheckResult("tracking", inPieces);
+  expect(shownInPieces == shownInTurn && checkStatus(inPieces) == checkStatus(inTurn),
+         "the check in pieces says:\n" + shownInPieces + "the one-pass check says:\n" + shownInTurn);
 }
 
 }  // namespace
