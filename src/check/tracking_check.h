@@ -46,7 +46,10 @@ inline constexpr std::string_view kAssumedReportName = "REPORT01.TXT";
 /// Checks the tracking file typed as `trackingName`, for a quilmar run that
 /// writes its report to `reportName` (the names take room in quilmar's
 /// text storage). `blockBytes` is the field reader's block size; tests make
-/// it small to put block boundaries anywhere.
+/// it small to put block boundaries anywhere. A large regular file is
+/// checked in pieces on every processor, as quilmar reads it, with the same
+/// result; pieceReading() (report/piece_join.h) turns that off or makes the
+/// pieces tiny, for quilmar and the check alike.
 CheckResult checkTrackingFile(std::string_view trackingName,
                               std::string_view reportName = kAssumedReportName,
                               size_t blockBytes = 0);
