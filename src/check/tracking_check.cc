@@ -1,9 +1,9 @@
 #include "check/tracking_check.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -93,7 +93,8 @@ struct CheckRun {
   uint64_t recordLineEnds = 0;
   EditorPosition doorNameAt;  // line 0 after a plain line, until asked for
   EditorPosition minutesAt;
-  // The latest plain line, valid until the window is read again.
+  // The latest plain line, a view of the reader's block or of the window,
+  // valid until the next record is read.
   std::string_view plainLine;
   EditorPosition plainLineAt;
   // Where each door's name first stands, and the offset of the record
