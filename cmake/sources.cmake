@@ -77,6 +77,7 @@ set(QUILMAR_CHECK_SOURCES
   ${QUILMAR_ROOT}/src/check/tracking_check.cc)
 set(QUILMAR_CHECK_UNIT_TESTS
   ${QUILMAR_ROOT}/src/check/door_names_test.cc
+  ${QUILMAR_ROOT}/src/check/file_window_test.cc
   ${QUILMAR_ROOT}/src/check/minutes_text_test.cc
   ${QUILMAR_ROOT}/src/check/tracking_check_test.cc)
 

@@ -20,19 +20,32 @@ size_t readSome(FileWindow& window, unsigned char* buffer, size_t capacity) {
 
 constexpr size_t kCapacity = 2 * FileWindow::kLongestView;
 
-// Lets go of the bytes before `from` and reads until the window is full or
-// the file ends.
-void refill(FileWindow& window, uint64_t from) {
+// Bytes a window reads first where it has moved ahead to a place of a
+// regular file: the view asked for there, or this much.
+constexpr size_t kLeastReadAfterMove = 4096;
+
+// Lets go of the bytes before `from` and reads until the window holds
+// `count` bytes from there or the file ends. A window that reads on in
+// turn fills up, so that the next views need no read; one that has moved
+// ahead in a regular file (past bytes that the field reader's block held)
+// reads only what is asked, since the next view may lie far ahead again.
+void refill(FileWindow& window, uint64_t from, size_t count) {
+  size_t fillTo = kCapacity;
+  if (window.justMoved) fillTo = std::min(std::max(count, kLeastReadAfterMove), kCapacity);
+  window.justMoved = false;
   if (from >= window.start + window.length) {
     // Nothing held is wanted: a regular file is read on from `from`, any
     // other file's blocks wholly before it are read and dropped.
     window.start += window.length;
     window.length = 0;
-    if (from - window.start > kCapacity && seekFile(window.file, from) == FileFailure::kNone)
+    if (from > window.start && !window.sourceEnded &&
+        seekFile(window.file, from) == FileFailure::kNone) {
       window.start = from;
+      fillTo = std::min(std::max(count, kLeastReadAfterMove), kCapacity);
+    }
     while (!window.sourceEnded && window.start + window.length <= from) {
       window.start += window.length;
-      window.length = readSome(window, window.bytes.get(), kCapacity);
+      window.length = readSome(window, window.bytes.get(), fillTo);
       if (window.length == 0) window.sourceEnded = true;
     }
   }
@@ -42,10 +55,10 @@ void refill(FileWindow& window, uint64_t from) {
     window.start += drop;
     window.length -= drop;
   }
-  while (!window.sourceEnded && window.length < kCapacity) {
-    const size_t count = readSome(window, window.bytes.get() + window.length, kCapacity - window.length);
-    if (count == 0) window.sourceEnded = true;
-    window.length += count;
+  while (!window.sourceEnded && window.length < fillTo) {
+    const size_t got = readSome(window, window.bytes.get() + window.length, fillTo - window.length);
+    if (got == 0) window.sourceEnded = true;
+    window.length += got;
   }
 }
 
@@ -61,7 +74,7 @@ FileFailure openWindow(FileWindow& window, const std::string& path) {
 
 std::string_view windowBytes(FileWindow& window, uint64_t from, size_t count) {
   if (from < window.start) from = window.start;  // never asked for: bytes let go
-  if (from + count > window.start + window.length && !window.sourceEnded) refill(window, from);
+  if (from + count > window.start + window.length && !window.sourceEnded) refill(window, from, count);
   const uint64_t end = window.start + window.length;
   if (from >= end) return {};
   const size_t available = static_cast<size_t>(end - from);
@@ -74,6 +87,7 @@ void restartWindow(FileWindow& window, uint64_t offset) {
   window.length = 0;
   window.failure = seekFile(window.file, offset);
   window.sourceEnded = window.failure != FileFailure::kNone;
+  window.justMoved = true;
 }
 
 uint64_t fileSize(FileWindow& window) {
@@ -81,7 +95,7 @@ uint64_t fileSize(FileWindow& window) {
   const int64_t size = window.sourceEnded ? -1 : regularFileBytes(window.file);
   if (size >= 0 && static_cast<uint64_t>(size) >= window.start + window.length)
     return static_cast<uint64_t>(size);
-  while (!window.sourceEnded) refill(window, window.start + window.length);
+  while (!window.sourceEnded) refill(window, window.start + window.length, kCapacity);
   return window.start + window.length;
 }
 

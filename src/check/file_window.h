@@ -24,6 +24,9 @@ struct FileWindow {
   uint64_t start = 0;
   size_t length = 0;
   bool sourceEnded = false;
+  /// Whether restartWindow has just moved the window, so that the next
+  /// read takes only what is asked.
+  bool justMoved = false;
   /// Why a read failed; the window then ends there.
   FileFailure failure = FileFailure::kNone;
 };
