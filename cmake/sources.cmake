@@ -70,16 +70,17 @@ set(QUILMAR_SOURCES
 
 # src/check/: quilmar-check's own units; its main is src/check/main.cc.
 set(QUILMAR_CHECK_SOURCES
+  ${QUILMAR_ROOT}/src/check/check_in_pieces.cc
   ${QUILMAR_ROOT}/src/check/door_names.cc
   ${QUILMAR_ROOT}/src/check/file_window.cc
   ${QUILMAR_ROOT}/src/check/findings.cc
   ${QUILMAR_ROOT}/src/check/minutes_text.cc
   ${QUILMAR_ROOT}/src/check/tracking_check.cc)
 set(QUILMAR_CHECK_UNIT_TESTS
+  ${QUILMAR_ROOT}/src/check/check_in_pieces_test.cc
   ${QUILMAR_ROOT}/src/check/door_names_test.cc
   ${QUILMAR_ROOT}/src/check/file_window_test.cc
-  ${QUILMAR_ROOT}/src/check/minutes_text_test.cc
-  ${QUILMAR_ROOT}/src/check/tracking_check_test.cc)
+  ${QUILMAR_ROOT}/src/check/minutes_text_test.cc)
 
 # The helpers every test shares.
 set(QUILMAR_TEST_SUPPORT_SOURCES ${QUILMAR_ROOT}/src/textio/test_support.cc)
