@@ -82,6 +82,34 @@ set(QUILMAR_CHECK_UNIT_TESTS
   ${QUILMAR_ROOT}/src/check/file_window_test.cc
   ${QUILMAR_ROOT}/src/check/minutes_text_test.cc)
 
+# src/: the command-line manners the companion programs share, and their
+# tests.
+set(QUILMAR_COMPANION_SOURCES ${QUILMAR_ROOT}/src/companion_options.cc)
+set(QUILMAR_COMPANION_UNIT_TESTS ${QUILMAR_ROOT}/src/companion_options_test.cc)
+
+# src/view/: quilmar-view's own units; its main is src/view/view_main.cc.
+set(QUILMAR_VIEW_SOURCES
+  ${QUILMAR_ROOT}/src/view/colour_code.cc
+  ${QUILMAR_ROOT}/src/view/cp437.cc
+  ${QUILMAR_ROOT}/src/view/html_view.cc
+  ${QUILMAR_ROOT}/src/view/report_pieces.cc
+  ${QUILMAR_ROOT}/src/view/report_view.cc
+  ${QUILMAR_ROOT}/src/view/terminal_view.cc
+  ${QUILMAR_ROOT}/src/view/view_command_line.cc)
+# Its streams (src/view/streams.h) are the platform's, linked into the
+# program alone; there are no Windows streams, and the Windows build makes
+# no quilmar-view.
+set(QUILMAR_VIEW_PLATFORM_SOURCES_posix
+  ${QUILMAR_ROOT}/src/view/posix_streams.cc)
+set(QUILMAR_VIEW_UNIT_TESTS
+  ${QUILMAR_ROOT}/src/view/colour_code_test.cc
+  ${QUILMAR_ROOT}/src/view/cp437_test.cc
+  ${QUILMAR_ROOT}/src/view/html_view_test.cc
+  ${QUILMAR_ROOT}/src/view/report_pieces_test.cc
+  ${QUILMAR_ROOT}/src/view/report_view_test.cc
+  ${QUILMAR_ROOT}/src/view/terminal_view_test.cc
+  ${QUILMAR_ROOT}/src/view/view_command_line_test.cc)
+
 # The helpers every test shares.
 set(QUILMAR_TEST_SUPPORT_SOURCES ${QUILMAR_ROOT}/src/textio/test_support.cc)
 
