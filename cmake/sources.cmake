@@ -68,7 +68,7 @@ set(QUILMAR_SOURCES
   ${QUILMAR_DRIVER_SOURCES} ${QUILMAR_REPORT_SOURCES} ${QUILMAR_TEXTIO_SOURCES}
   ${QUILMAR_PLATFORM_SOURCES_${QUILMAR_PLATFORM}})
 
-# src/check/: quilmar-check's own units; its main is src/check/main.cc.
+# src/check/: quilmar-check's own units; its main is src/check/check_main.cc.
 set(QUILMAR_CHECK_SOURCES
   ${QUILMAR_ROOT}/src/check/check_in_pieces.cc
   ${QUILMAR_ROOT}/src/check/door_names.cc
