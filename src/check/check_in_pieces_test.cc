@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -25,30 +23,8 @@ using test_support::Shapes;
 using test_support::trackingFile;
 using test_support::visible;
 
-std::string readFile(const std::string& path) {
-  std::string bytes;
-  if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) != 0) bytes.append(buffer, got);
-    std::fclose(in);
-  }
-  return bytes;
-}
-
-// The files of a folder, in name order.
-std::vector<std::string> filesIn(const std::string& folder, const std::string& suffix = "") {
-  std::vector<std::string> paths;
-  if (DIR* dir = ::opendir(folder.c_str())) {
-    while (dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name[0] != '.' && name.ends_with(suffix)) paths.push_back(folder + "/" + name);
-    }
-    ::closedir(dir);
-  }
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
+using test_support::filesIn;
+using test_support::readFile;
 
 const std::vector<uint64_t> kPieceSizes = {1, 2, 3, 5, 8, 13, 40, 101, 512, 4096, 65536, 1 << 20};
 

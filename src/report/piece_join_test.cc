@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -49,30 +47,8 @@ struct ReadingState {
   ReportTotals totals;
 };
 
-std::string readFile(const std::string& path) {
-  std::string bytes;
-  if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) != 0) bytes.append(buffer, got);
-    std::fclose(in);
-  }
-  return bytes;
-}
-
-// The files of a folder, in name order.
-std::vector<std::string> filesIn(const std::string& folder, const std::string& suffix = "") {
-  std::vector<std::string> paths;
-  if (DIR* dir = ::opendir(folder.c_str())) {
-    while (dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name[0] != '.' && name.ends_with(suffix)) paths.push_back(folder + "/" + name);
-    }
-    ::closedir(dir);
-  }
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
+using test_support::filesIn;
+using test_support::readFile;
 
 class PieceJoinTest : public ::testing::Test {
  protected:
@@ -112,9 +88,13 @@ class PieceJoinTest : public ::testing::Test {
     } catch (const RunTimeError& error) {
       char place[16];
       std::snprintf(place, sizeof place, "%08X", error.place);
-      shown += "#" + std::to_string(error.number) + " from " + place + " at " +
-               std::to_string(consumedBytes(run->reader.fields)) +
-               (run->reader.fields.dataEnded ? "E" : "");
+      shown += '#';
+      shown += std::to_string(error.number);
+      shown += " from ";
+      shown += place;
+      shown += " at ";
+      shown += std::to_string(consumedBytes(run->reader.fields));
+      if (run->reader.fields.dataEnded) shown += 'E';
     }
     const DoorTable& table = run->table;
     for (int i = 0; i < table.count; ++i)

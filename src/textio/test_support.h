@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "textio/run_time_error.h"
 
@@ -45,6 +46,13 @@ inline std::string visible(std::string_view text) {
   }
   return shown;
 }
+
+/// The bytes of the file at `path`; empty when it cannot be read.
+std::string readFile(const std::string& path);
+
+/// The paths of the files in `folder` whose names end in `suffix`, hidden
+/// ones left out, in name order.
+std::vector<std::string> filesIn(const std::string& folder, const std::string& suffix = "");
 
 /// A fresh directory under the system's temporary directory, open to every
 /// user (so that a run as another user can work in it), removed with
