@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/native_directory.h"
+#include "platform/open_failure_cases.h"
 #include "textio/test_support.h"
 
 namespace quilmar {
@@ -20,12 +21,7 @@ TEST(PosixFiles, OpenFailuresAreToldByKind) {
   TempDir dir;
   const std::string file = dir.write("file", "x");
   std::filesystem::create_directory(dir.file("dir"));
-  struct Case {
-    std::string path;
-    bool forWriting;
-    FileFailure failure;
-  };
-  const Case cases[] = {
+  expectOpenFailures({
       {dir.file("missing"), false, FileFailure::kNotFound},
       {dir.file("none/file"), true, FileFailure::kNotFound},
       {file + "/inside", false, FileFailure::kPathNotFound},
@@ -33,17 +29,7 @@ TEST(PosixFiles, OpenFailuresAreToldByKind) {
       {dir.file("dir"), true, FileFailure::kAccessDenied},
       {file, false, FileFailure::kNone},
       {dir.file("new"), true, FileFailure::kNone},
-  };
-  for (const Case& c : cases) {
-    NativeFile opened = kNoNativeFile;
-    const FileFailure failure =
-        c.forWriting ? openForWriting(c.path, opened) : openForReading(c.path, opened);
-    EXPECT_EQ(failure, c.failure) << c.path;
-    EXPECT_EQ(opened != kNoNativeFile, c.failure == FileFailure::kNone) << c.path;
-    if (opened != kNoNativeFile) {
-      EXPECT_EQ(closeFile(opened), FileFailure::kNone);
-    }
-  }
+  });
 }
 
 TEST(PosixFiles, WritesReadsAndTellsAFullMediumAndAFailedRead) {
