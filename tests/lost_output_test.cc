@@ -24,11 +24,11 @@ constexpr char kUsage[] =
 constexpr unsigned kHangLimitSeconds = 60;
 
 // The writes that take nothing come from a shim library preloaded into the
-// program (tests/write_returns_zero_shim.cc): regular files, pipes and
+// program (tests/faults/fault_shim.cc): regular files, pipes and
 // devices never return 0 from write() by themselves.
 RunOptions writingNothingTo(const std::string& workDir, const std::string& variable) {
   RunOptions options{.workDir = workDir, .timeLimitSeconds = kHangLimitSeconds};
-  options.environment = {"LD_PRELOAD=" QUILMAR_WRITE_RETURNS_ZERO_SHIM, variable};
+  options.environment = {"LD_PRELOAD=" QUILMAR_FAULT_SHIM, variable};
 #if defined(__SANITIZE_ADDRESS__)
   // The sanitizer's runtime wants to be the first library; the shim only
   // wraps write() and gets along with it.

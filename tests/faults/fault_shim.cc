@@ -1,0 +1,114 @@
+// The one fault-making library of the whole-program tests, preloaded
+// (LD_PRELOAD) into the program under test. It makes the faults that no
+// file, pipe or device the tests can reach makes by itself, each chosen by
+// an environment variable; with none of them set it changes nothing.
+//
+// Which output or input a fault hits ("the target") is chosen in one of two
+// ways: by descriptor number (..._FD=n) or by file name (..._FILE=name: any
+// file whose path ends in /name).
+//
+// Writes:
+//   QUILMAR_TEST_WRITE_NOTHING_TO_FD=n     write() to the target returns 0,
+//   QUILMAR_TEST_WRITE_NOTHING_TO_FILE=name  taking nothing.
+//   QUILMAR_TEST_WRITE_AT_MOST=k           write() to the target takes at
+//   QUILMAR_TEST_SHORT_WRITE_TO_FD=n         most k bytes a call (a short
+//   QUILMAR_TEST_SHORT_WRITE_TO_FILE=name    write, as a pipe or a slow
+//                                            device may give).
+// Reads:
+//   QUILMAR_TEST_READ_FAILS_ON_FILE=name   read() and pread() of the target
+//   QUILMAR_TEST_READ_FAILS_AFTER=n          work n times (counted over all
+//                                            threads), then fail with EIO.
+//   QUILMAR_TEST_READ_FAILS_ONLY=pread|read  limits the failures to one of
+//                                            the two calls (both by default).
+// Threads:
+//   QUILMAR_TEST_THREADS_FAIL_AFTER=n      pthread_create() starts n threads,
+//                                            then fails with EAGAIN, as under
+//                                            a limit on tasks.
+#include <dlfcn.h>
+#include <errno.h>
+#include <limits.h>
+#include <pthread.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+
+namespace {
+
+long numberFrom(const char* variable, long otherwise) {
+  const char* text = ::getenv(variable);
+  return text != nullptr && *text != '\0' ? ::atol(text) : otherwise;
+}
+
+bool isNamedFile(int fd, const char* name) {
+  if (name == nullptr || *name == '\0') return false;
+  char target[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+  const size_t nameLength = ::strlen(name);
+  return length > static_cast<ssize_t>(nameLength) && target[length - nameLength - 1] == '/' &&
+         ::memcmp(target + length - nameLength, name, nameLength) == 0;
+}
+
+bool isTarget(int fd, const char* fdVariable, const char* fileVariable) {
+  if (const char* chosen = ::getenv(fdVariable))
+    if (*chosen != '\0' && fd == ::atoi(chosen)) return true;
+  return isNamedFile(fd, ::getenv(fileVariable));
+}
+
+// True when this read of fd is one that must fail.
+bool readFails(int fd, const char* call) {
+  const char* only = ::getenv("QUILMAR_TEST_READ_FAILS_ONLY");
+  if (only != nullptr && *only != '\0' && ::strcmp(only, call) != 0) return false;
+  if (!isNamedFile(fd, ::getenv("QUILMAR_TEST_READ_FAILS_ON_FILE"))) return false;
+  static std::atomic<long> readsDone{0};
+  return readsDone.fetch_add(1) >= numberFrom("QUILMAR_TEST_READ_FAILS_AFTER", 0);
+}
+
+template <typename Function>
+Function next(const char* name) {
+  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
+  static const auto realWrite = next<ssize_t (*)(int, const void*, size_t)>("write");
+  if (isTarget(fd, "QUILMAR_TEST_WRITE_NOTHING_TO_FD", "QUILMAR_TEST_WRITE_NOTHING_TO_FILE"))
+    return 0;
+  const long atMost = numberFrom("QUILMAR_TEST_WRITE_AT_MOST", 0);
+  if (atMost > 0 && count > static_cast<size_t>(atMost) &&
+      isTarget(fd, "QUILMAR_TEST_SHORT_WRITE_TO_FD", "QUILMAR_TEST_SHORT_WRITE_TO_FILE"))
+    count = static_cast<size_t>(atMost);
+  return realWrite(fd, bytes, count);
+}
+
+extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+  static const auto realRead = next<ssize_t (*)(int, void*, size_t)>("read");
+  if (readFails(fd, "read")) {
+    errno = EIO;
+    return -1;
+  }
+  return realRead(fd, buffer, count);
+}
+
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+  static const auto realPread = next<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+  if (readFails(fd, "pread")) {
+    errno = EIO;
+    return -1;
+  }
+  return realPread(fd, buffer, count, offset);
+}
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
+                              void* (*body)(void*), void* argument) {
+  static const auto realCreate =
+      next<int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>("pthread_create");
+  static std::atomic<long> started{0};
+  const long limit = numberFrom("QUILMAR_TEST_THREADS_FAIL_AFTER", -1);
+  if (limit >= 0 && started.fetch_add(1) >= limit) return EAGAIN;
+  return realCreate(thread, attributes, body, argument);
+}
