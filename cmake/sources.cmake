@@ -110,8 +110,9 @@ set(QUILMAR_VIEW_UNIT_TESTS
   ${QUILMAR_ROOT}/src/view/terminal_view_test.cc
   ${QUILMAR_ROOT}/src/view/view_command_line_test.cc)
 
-# The helpers every test shares.
-set(QUILMAR_TEST_SUPPORT_SOURCES ${QUILMAR_ROOT}/src/textio/test_support.cc)
+# src/testing/: the helpers the tests share, outside the layers: only tests
+# include them.
+set(QUILMAR_TEST_SUPPORT_SOURCES ${QUILMAR_ROOT}/src/testing/test_support.cc)
 
 # The units' tests, each beside the unit it tests.
 set(QUILMAR_UNIT_TESTS

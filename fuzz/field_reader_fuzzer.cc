@@ -42,7 +42,7 @@
 #include "textio/file_services.h"
 #include "textio/plain_line.h"
 #include "textio/run_time_error.h"
-#include "textio/test_support.h"
+#include "testing/test_support.h"
 #include "textio/text_storage.h"
 
 namespace quilmar::fuzzing {

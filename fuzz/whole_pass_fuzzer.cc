@@ -37,7 +37,7 @@
 #include "textio/console.h"
 #include "textio/rendering.h"
 #include "textio/run_time_error.h"
-#include "textio/test_support.h"
+#include "testing/test_support.h"
 #include "textio/text_storage.h"
 
 namespace quilmar::fuzzing {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/test_support.h"
+#include "testing/test_support.h"
 
 namespace quilmar::testing {
 

@@ -13,7 +13,7 @@
 
 #include "report/generated_tracking_files.h"
 #include "report/piece_join.h"
-#include "textio/test_support.h"
+#include "testing/test_support.h"
 
 namespace quilmar {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "textio/test_support.h"
+#include "testing/test_support.h"
 
 namespace quilmar {
 namespace {

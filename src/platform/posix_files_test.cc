@@ -10,7 +10,7 @@
 
 #include "platform/native_directory.h"
 #include "platform/open_failure_cases.h"
-#include "textio/test_support.h"
+#include "testing/test_support.h"
 
 namespace quilmar {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/open_failure_cases.h"
-#include "textio/test_support.h"
+#include "testing/test_support.h"
 
 namespace quilmar {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "textio/field_reader.h"
 #include "textio/run_time_error.h"
-#include "textio/test_support.h"
+#include "testing/test_support.h"
 #include "textio/text_storage.h"
 
 namespace quilmar {

@@ -18,7 +18,7 @@
 #include "report/generated_tracking_files.h"
 #include "report/tracking_reader.h"
 #include "textio/run_time_error.h"
-#include "textio/test_support.h"
+#include "testing/test_support.h"
 #include "textio/text_storage.h"
 
 namespace quilmar {

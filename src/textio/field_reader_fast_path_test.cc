@@ -16,7 +16,7 @@
 
 #include "textio/plain_line.h"
 #include "textio/run_time_error.h"
-#include "textio/test_support.h"
+#include "testing/test_support.h"
 #include "textio/text_storage.h"
 
 namespace quilmar {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "textio/run_time_error.h"
-#include "textio/test_support.h"
+#include "testing/test_support.h"
 
 namespace quilmar {
 namespace {

@@ -1,6 +1,6 @@
 // Helpers that the tests share, the units' and the whole program's.
-#ifndef QUILMAR_TEXTIO_TEST_SUPPORT_H_
-#define QUILMAR_TEXTIO_TEST_SUPPORT_H_
+#ifndef QUILMAR_TESTING_TEST_SUPPORT_H_
+#define QUILMAR_TESTING_TEST_SUPPORT_H_
 
 #include <cstdint>
 #include <cstdio>
@@ -77,4 +77,4 @@ class TempDir {
 
 }  // namespace quilmar::test_support
 
-#endif  // QUILMAR_TEXTIO_TEST_SUPPORT_H_
+#endif  // QUILMAR_TESTING_TEST_SUPPORT_H_

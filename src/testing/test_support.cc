@@ -1,4 +1,4 @@
-#include "textio/test_support.h"
+#include "testing/test_support.h"
 
 #include <algorithm>
 #include <filesystem>
