@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "report/generated_tracking_files.h"
+#include "testing/generated_tracking_files.h"
 #include "report/piece_join.h"
 #include "testing/test_support.h"
 

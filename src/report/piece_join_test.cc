@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "report/door_table.h"
-#include "report/generated_tracking_files.h"
+#include "testing/generated_tracking_files.h"
 #include "report/tracking_reader.h"
 #include "textio/run_time_error.h"
 #include "testing/test_support.h"

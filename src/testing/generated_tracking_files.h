@@ -1,8 +1,8 @@
 // Tracking files made for tests that hold two ways of reading against each
 // other: records of the shapes that move, end or surprise, mixed in at
 // random among usual ones.
-#ifndef QUILMAR_REPORT_GENERATED_TRACKING_FILES_H_
-#define QUILMAR_REPORT_GENERATED_TRACKING_FILES_H_
+#ifndef QUILMAR_TESTING_GENERATED_TRACKING_FILES_H_
+#define QUILMAR_TESTING_GENERATED_TRACKING_FILES_H_
 
 #include <iterator>
 #include <random>
@@ -83,4 +83,4 @@ inline std::string trackingFile(std::mt19937& random, const Shapes& shapes) {
 
 }  // namespace quilmar::test_support
 
-#endif  // QUILMAR_REPORT_GENERATED_TRACKING_FILES_H_
+#endif  // QUILMAR_TESTING_GENERATED_TRACKING_FILES_H_
