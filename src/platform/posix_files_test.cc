@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/native_directory.h"
-#include "platform/open_failure_cases.h"
+#include "testing/open_failure_cases.h"
 #include "testing/test_support.h"
 
 namespace quilmar {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/open_failure_cases.h"
+#include "testing/open_failure_cases.h"
 #include "testing/test_support.h"
 
 namespace quilmar {

@@ -1,8 +1,8 @@
 // For the file seam's tests on each platform: a table of names to open,
 // for reading or for writing, each with the failure kind the platform must
 // tell, run the same way everywhere.
-#ifndef QUILMAR_PLATFORM_OPEN_FAILURE_CASES_H_
-#define QUILMAR_PLATFORM_OPEN_FAILURE_CASES_H_
+#ifndef QUILMAR_TESTING_OPEN_FAILURE_CASES_H_
+#define QUILMAR_TESTING_OPEN_FAILURE_CASES_H_
 
 #include <gtest/gtest.h>
 
@@ -36,4 +36,4 @@ inline void expectOpenFailures(std::initializer_list<OpenCase> cases) {
 
 }  // namespace quilmar
 
-#endif  // QUILMAR_PLATFORM_OPEN_FAILURE_CASES_H_
+#endif  // QUILMAR_TESTING_OPEN_FAILURE_CASES_H_
