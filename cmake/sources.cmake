@@ -38,6 +38,7 @@ set(QUILMAR_TEXTIO_SOURCES
 # it, and the tests of those files; QUILMAR_PLATFORM picks one.
 set(QUILMAR_PLATFORM_SOURCES_posix
   ${QUILMAR_ROOT}/src/platform/case_insensitive_lookup.cc
+  ${QUILMAR_ROOT}/src/platform/command_tail.cc
   ${QUILMAR_ROOT}/src/platform/posix_console.cc
   ${QUILMAR_ROOT}/src/platform/posix_directory.cc
   ${QUILMAR_ROOT}/src/platform/posix_files.cc
@@ -46,9 +47,11 @@ set(QUILMAR_PLATFORM_SOURCES_posix
   ${QUILMAR_ROOT}/src/platform/posix_process.cc)
 set(QUILMAR_PLATFORM_TESTS_posix
   ${QUILMAR_ROOT}/src/platform/case_insensitive_lookup_test.cc
+  ${QUILMAR_ROOT}/src/platform/command_tail_test.cc
   ${QUILMAR_ROOT}/src/platform/posix_files_test.cc)
 
 set(QUILMAR_PLATFORM_SOURCES_windows
+  ${QUILMAR_ROOT}/src/platform/command_tail.cc
   ${QUILMAR_ROOT}/src/platform/windows_console.cc
   ${QUILMAR_ROOT}/src/platform/windows_files.cc
   ${QUILMAR_ROOT}/src/platform/windows_image.cc
@@ -56,6 +59,7 @@ set(QUILMAR_PLATFORM_SOURCES_windows
   ${QUILMAR_ROOT}/src/platform/windows_process.cc
   ${QUILMAR_ROOT}/src/platform/windows_text.cc)
 set(QUILMAR_PLATFORM_TESTS_windows
+  ${QUILMAR_ROOT}/src/platform/command_tail_test.cc
   ${QUILMAR_ROOT}/src/platform/windows_files_test.cc)
 
 if(WIN32)

@@ -27,15 +27,6 @@ struct CommandWords {
   CommandWord word[MaxArgs];
 };
 
-/// The program's arguments joined with single blanks, as one command tail.
-std::string joinArguments(int argc, const char* const* argv);
-
-/// What follows the program's name in a whole command line (Windows hands
-/// a program nothing else), the name skipped as the C runtime skips it: a
-/// name that starts with a double quote runs to the next one, any other to
-/// the first blank or tab; then the blanks and tabs after it.
-std::string_view skipProgramName(std::string_view commandLine);
-
 /// The tail as the user typed it, taken as the program takes it: leading
 /// blanks skipped, cut at the first carriage return or NUL.
 std::string_view takeCommandTail(std::string_view tail);

@@ -4,7 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "command_line.h"
+#include "platform/command_tail.h"
 #include "platform/native_process.h"
 
 namespace quilmar {

@@ -5,7 +5,7 @@
 
 #include <bit>
 
-#include "command_line.h"
+#include "platform/command_tail.h"
 #include "platform/native_process.h"
 #include "platform/windows_text.h"
 
