@@ -28,6 +28,7 @@ set(QUILMAR_TEXTIO_SOURCES
   ${QUILMAR_ROOT}/src/textio/file_services.cc
   ${QUILMAR_ROOT}/src/textio/number_scan.cc
   ${QUILMAR_ROOT}/src/textio/plain_line.cc
+  ${QUILMAR_ROOT}/src/textio/program_endings.cc
   ${QUILMAR_ROOT}/src/textio/rendering.cc
   ${QUILMAR_ROOT}/src/textio/run_time_error.cc
   ${QUILMAR_ROOT}/src/textio/structural_index.cc
@@ -130,6 +131,7 @@ set(QUILMAR_UNIT_TESTS
   ${QUILMAR_ROOT}/src/textio/field_reader_fast_path_test.cc
   ${QUILMAR_ROOT}/src/textio/field_reader_test.cc
   ${QUILMAR_ROOT}/src/textio/number_scan_test.cc
+  ${QUILMAR_ROOT}/src/textio/program_endings_test.cc
   ${QUILMAR_ROOT}/src/textio/rendering_test.cc
   ${QUILMAR_ROOT}/src/textio/run_time_error_test.cc
   ${QUILMAR_ROOT}/src/textio/structural_index_test.cc

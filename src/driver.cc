@@ -9,6 +9,7 @@
 #include "report/tracking_reader.h"
 #include "textio/console.h"
 #include "textio/file_services.h"
+#include "textio/program_endings.h"
 #include "textio/run_time_error.h"
 #include "textio/text_storage.h"
 

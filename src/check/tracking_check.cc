@@ -20,6 +20,7 @@
 #include "platform/native_files.h"
 #include "textio/file_name.h"
 #include "textio/file_services.h"
+#include "textio/program_endings.h"
 #include "textio/run_time_error.h"
 #include "textio/text_storage.h"
 

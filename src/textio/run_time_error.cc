@@ -2,16 +2,11 @@
 
 #include <cstdint>
 
-#include "platform/native_console.h"
 #include "platform/native_image.h"
-#include "textio/console.h"
-#include "textio/file_services.h"
 
 namespace quilmar {
 
 namespace {
-
-uint16_t gErrorState = 0;
 
 struct MessageEntry {
   ErrorNumber number;
@@ -87,44 +82,5 @@ std::string formatErrorReport(const RunTimeError& error) {
       .append("\r\n");
   return report;
 }
-
-void closeAllFiles() {
-  OpenFiles& files = openFiles();
-  if (files.input != nullptr) closeInputFile(*files.input);
-  if (files.output != nullptr) closeOutputFile(*files.output);
-}
-
-int runFailureEnding(const RunTimeError& first) {
-  RunTimeError current = first;
-  for (;;) {
-    gErrorState = current.number;
-    writeConsole(formatErrorReport(current));
-    try {
-      closeAllFiles();
-      break;
-    } catch (const RunTimeError& duringClose) {
-      // The file whose closing failed has released itself; the next round
-      // reports this failure and closes whatever is still open.
-      current = duringClose;
-    }
-  }
-  if (gErrorState != 0 && consoleIsInteractive()) {
-    writeConsole("\r\n");
-    writeConsole("Hit any key to return to system");
-    waitForKey();
-    writeConsole("\r\n");
-  }
-  return first.number;
-}
-
-int endProgram() {
-  gErrorState = 0;
-  closeAllFiles();
-  return 0;
-}
-
-uint16_t errorState() { return gErrorState; }
-
-void resetErrorState() { gErrorState = 0; }
 
 }  // namespace quilmar

@@ -1,5 +1,6 @@
 // Run-time errors: the one way any part of QUILMAR reports a failure, and the
-// two endings of the program (the failure ending and the normal ending).
+// report that names one. The program's endings, which close the files and
+// report to the user, are textio/program_endings.h.
 #ifndef QUILMAR_TEXTIO_RUN_TIME_ERROR_H_
 #define QUILMAR_TEXTIO_RUN_TIME_ERROR_H_
 
@@ -64,26 +65,6 @@ std::string formatErrorPlace(uint32_t place);
 /// The complete bytes of the error report for `error`: CR LF, the message,
 /// " in ", "module ", "QUILMAR ", " at address ", the place, CR LF.
 std::string formatErrorReport(const RunTimeError& error);
-
-/// Closes every open file, writing pending output first. A close that fails
-/// releases its file and raises; calling again resumes with the rest.
-void closeAllFiles();
-
-/// The failure ending: the report, the closing of all files (a failure there
-/// gives a further report and closing resumes), the pause at an interactive
-/// console, once, after the last report. Returns the exit status: the number
-/// of the first failure.
-int runFailureEnding(const RunTimeError& first);
-
-/// The normal ending: error state 0 and every open file closed. Returns the
-/// exit status 0; a failure while closing raises as anywhere else.
-int endProgram();
-
-/// The number of the error being reported; 0 while running normally.
-uint16_t errorState();
-
-/// Puts the error state back to running, for a fresh run in the same process.
-void resetErrorState();
 
 }  // namespace quilmar
 
