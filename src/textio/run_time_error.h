@@ -40,8 +40,14 @@ enum ErrorNumber : uint16_t {
 };
 
 /// A failure in flight: its error number and the place it was raised from.
-/// Thrown by raiseRunTimeError and caught only by the program's entry, which
-/// runs the failure ending; no other code catches it.
+/// Thrown by raiseRunTimeError. The program's entry (runProgram) catches it
+/// and runs the failure ending; quilmar-check (check/tracking_check) catches
+/// it to tell what quilmar would do with the file. Besides those, only the
+/// reading of a large file in pieces catches it, and only to give a piece
+/// up: a piece that cannot be placed or read to its end (the join's
+/// placing, the piece reader, the check in pieces) is read again in turn
+/// by the one-pass reader or check, which meets the same failure and
+/// raises it at its place. No other code catches it.
 struct RunTimeError {
   ErrorNumber number;
   /// Offset of the raising call site within the program image: the report
