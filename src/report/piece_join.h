@@ -87,9 +87,9 @@ struct JoinScratch {
 /// Takes a piece's tally into the table when it is what the one-pass
 /// reader would have made of the piece from here, given that the tally is
 /// complete and the piece started where the records before it ended (the
-/// caller's tests): it assumed no less room in use than the run holds now, brings no door beyond the last slot and no minutes sum out
-/// of range. Returns false, having changed nothing, when it cannot prove
-/// that.
+/// caller's tests): it assumed no less room in use than the run holds now,
+/// brings no door beyond the last slot and no minutes sum out of range.
+/// Returns false, having changed nothing, when it cannot prove that.
 bool joinPiece(const PieceTally& tally, TrackingRecord& record, DoorTable& table,
                ReportTotals& totals, JoinScratch& scratch);
 
