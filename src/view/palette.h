@@ -14,7 +14,6 @@ namespace quilmar::view {
 /// bright (or bold, where they keep bold apart); a bright background, which
 /// blinked on the old hardware, is the terminal's bright background.
 struct PaletteColour {
-  std::string_view name;
   /// SGR parameters that select this colour as the foreground.
   std::string_view foregroundSgr;
   /// SGR parameters that select this colour as the background.
@@ -24,22 +23,22 @@ struct PaletteColour {
 };
 
 inline constexpr std::array<PaletteColour, 16> kPalette = {{
-    {"black", "30", "40", "#000000"},
-    {"blue", "34", "44", "#0000AA"},
-    {"green", "32", "42", "#00AA00"},
-    {"cyan", "36", "46", "#00AAAA"},
-    {"red", "31", "41", "#AA0000"},
-    {"magenta", "35", "45", "#AA00AA"},
-    {"brown", "33", "43", "#AA5500"},
-    {"light grey", "37", "47", "#AAAAAA"},
-    {"dark grey", "1;30", "100", "#555555"},
-    {"bright blue", "1;34", "104", "#5555FF"},
-    {"bright green", "1;32", "102", "#55FF55"},
-    {"bright cyan", "1;36", "106", "#55FFFF"},
-    {"bright red", "1;31", "101", "#FF5555"},
-    {"bright magenta", "1;35", "105", "#FF55FF"},
-    {"yellow", "1;33", "103", "#FFFF55"},
-    {"white", "1;37", "107", "#FFFFFF"},
+    {"30", "40", "#000000"},       // black
+    {"34", "44", "#0000AA"},       // blue
+    {"32", "42", "#00AA00"},       // green
+    {"36", "46", "#00AAAA"},       // cyan
+    {"31", "41", "#AA0000"},       // red
+    {"35", "45", "#AA00AA"},       // magenta
+    {"33", "43", "#AA5500"},       // brown
+    {"37", "47", "#AAAAAA"},       // light grey
+    {"1;30", "100", "#555555"},    // dark grey
+    {"1;34", "104", "#5555FF"},    // bright blue
+    {"1;32", "102", "#55FF55"},    // bright green
+    {"1;36", "106", "#55FFFF"},    // bright cyan
+    {"1;31", "101", "#FF5555"},    // bright red
+    {"1;35", "105", "#FF55FF"},    // bright magenta
+    {"1;33", "103", "#FFFF55"},    // yellow
+    {"1;37", "107", "#FFFFFF"},    // white
 }};
 
 /// The colours of text before the first colour code: light grey on black,
