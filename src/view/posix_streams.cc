@@ -28,7 +28,7 @@ bool writeAll(int handle, std::string_view bytes, int& error) {
 
 void prepareStandardStreams() {}
 
-bool openInput(const std::string& path, InputStream& input, std::string& reason) {
+bool openInputStream(const std::string& path, InputStream& input, std::string& reason) {
   int handle;
   do handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   while (handle < 0 && errno == EINTR);
@@ -42,12 +42,12 @@ bool openInput(const std::string& path, InputStream& input, std::string& reason)
 
 InputStream standardInput() { return {STDIN_FILENO, false}; }
 
-void closeInput(InputStream& input) {
+void closeInputStream(InputStream& input) {
   if (input.ownsHandle) ::close(input.handle);
   input = {};
 }
 
-long long readSome(InputStream& input, char* buffer, std::size_t size, std::string& reason) {
+long long readInputStream(InputStream& input, char* buffer, std::size_t size, std::string& reason) {
   for (;;) {
     const ssize_t got = ::read(input.handle, buffer, size);
     if (got >= 0) return got;

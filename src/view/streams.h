@@ -22,17 +22,17 @@ void prepareStandardStreams();
 
 /// Opens the file `path` for reading into `input`; on failure returns false
 /// with the reason, as the system words it, in `reason`.
-bool openInput(const std::string& path, InputStream& input, std::string& reason);
+bool openInputStream(const std::string& path, InputStream& input, std::string& reason);
 
 /// Standard input.
 InputStream standardInput();
 
-/// Closes an input opened by openInput.
-void closeInput(InputStream& input);
+/// Closes an input opened by openInputStream.
+void closeInputStream(InputStream& input);
 
 /// Reads what is there, up to `size` bytes, into `buffer`: the number of
 /// bytes, 0 at the end, or -1 with the reason in `reason`.
-long long readSome(InputStream& input, char* buffer, std::size_t size, std::string& reason);
+long long readInputStream(InputStream& input, char* buffer, std::size_t size, std::string& reason);
 
 /// Writes all of `bytes` to standard output; on failure returns false with
 /// the reason in `reason`.

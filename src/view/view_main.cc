@@ -31,7 +31,7 @@ int showReport(const ViewRequest& request) {
   const std::string inputName = fromStandardInput ? "standard input" : request.file;
   std::string reason;
   InputStream input = standardInput();
-  if (!fromStandardInput && !openInput(request.file, input, reason)) {
+  if (!fromStandardInput && !openInputStream(request.file, input, reason)) {
     writeStandardError(fileFailureText(kViewProgram, inputName, reason));
     return kCompanionFailure;
   }
@@ -42,7 +42,7 @@ int showReport(const ViewRequest& request) {
   startReportView(view, out);
   int status = kCompanionSuccess;
   for (;;) {
-    const long long got = readSome(input, block.data(), block.size(), reason);
+    const long long got = readInputStream(input, block.data(), block.size(), reason);
     if (got < 0) {
       writeStandardError(fileFailureText(kViewProgram, inputName, reason));
       status = kCompanionFailure;
@@ -65,7 +65,7 @@ int showReport(const ViewRequest& request) {
     out.clear();
     if (got == 0) break;
   }
-  closeInput(input);
+  closeInputStream(input);
   return status;
 }
 
