@@ -26,6 +26,8 @@ bool writeAll(int handle, std::string_view bytes, int& error) {
 
 }  // namespace
 
+// POSIX streams pass bytes unchanged: there is no line-end translation to
+// turn off.
 void prepareStandardStreams() {}
 
 bool openInputStream(const std::string& path, InputStream& input, std::string& reason) {
