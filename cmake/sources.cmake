@@ -97,7 +97,7 @@ set(QUILMAR_VIEW_SOURCES
   ${QUILMAR_ROOT}/src/view/colour_code.cc
   ${QUILMAR_ROOT}/src/view/cp437.cc
   ${QUILMAR_ROOT}/src/view/html_view.cc
-  ${QUILMAR_ROOT}/src/view/report_pieces.cc
+  ${QUILMAR_ROOT}/src/view/report_segments.cc
   ${QUILMAR_ROOT}/src/view/report_view.cc
   ${QUILMAR_ROOT}/src/view/terminal_view.cc
   ${QUILMAR_ROOT}/src/view/view_command_line.cc)
@@ -110,7 +110,7 @@ set(QUILMAR_VIEW_UNIT_TESTS
   ${QUILMAR_ROOT}/src/view/colour_code_test.cc
   ${QUILMAR_ROOT}/src/view/cp437_test.cc
   ${QUILMAR_ROOT}/src/view/html_view_test.cc
-  ${QUILMAR_ROOT}/src/view/report_pieces_test.cc
+  ${QUILMAR_ROOT}/src/view/report_segments_test.cc
   ${QUILMAR_ROOT}/src/view/report_view_test.cc
   ${QUILMAR_ROOT}/src/view/terminal_view_test.cc
   ${QUILMAR_ROOT}/src/view/view_command_line_test.cc)

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "view/colour_code.h"
-#include "view/report_pieces.h"
+#include "view/report_segments.h"
 
 namespace quilmar::view {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "view/html_view.h"
-#include "view/report_pieces.h"
+#include "view/report_segments.h"
 #include "view/terminal_view.h"
 
 namespace quilmar::view {

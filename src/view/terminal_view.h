@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "view/colour_code.h"
-#include "view/report_pieces.h"
+#include "view/report_segments.h"
 
 namespace quilmar::view {
 

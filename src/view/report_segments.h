@@ -1,7 +1,7 @@
 // A report split into its plain text and its colour codes, block by block,
 // so that it can be shown in constant memory however long it is.
-#ifndef QUILMAR_VIEW_REPORT_PIECES_H_
-#define QUILMAR_VIEW_REPORT_PIECES_H_
+#ifndef QUILMAR_VIEW_REPORT_SEGMENTS_H_
+#define QUILMAR_VIEW_REPORT_SEGMENTS_H_
 
 #include <cstddef>
 #include <optional>
@@ -40,4 +40,4 @@ bool nextPiece(PieceSplitter& splitter, ReportPiece& piece);
 
 }  // namespace quilmar::view
 
-#endif  // QUILMAR_VIEW_REPORT_PIECES_H_
+#endif  // QUILMAR_VIEW_REPORT_SEGMENTS_H_

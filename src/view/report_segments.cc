@@ -1,4 +1,4 @@
-#include "view/report_pieces.h"
+#include "view/report_segments.h"
 
 namespace quilmar::view {
 
