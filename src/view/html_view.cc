@@ -80,12 +80,12 @@ void appendHtmlSpanStart(ColourCode code, std::string& out) {
   out.append("\">");
 }
 
-void renderHtmlPiece(HtmlView& view, const ReportPiece& piece, std::string& out) {
-  if (piece.code) {
-    view.wanted = piece.code;
+void renderHtmlSegment(HtmlView& view, const ReportSegment& segment, std::string& out) {
+  if (segment.code) {
+    view.wanted = segment.code;
     return;
   }
-  for (const char c : piece.text) {
+  for (const char c : segment.text) {
     const bool pairedLineFeed = view.afterCarriageReturn && c == '\n';
     view.afterCarriageReturn = false;
     if (pairedLineFeed) continue;

@@ -33,10 +33,10 @@ struct HtmlView {
   bool afterCarriageReturn = false;
 };
 
-/// Appends `piece` to the page in `out`: markup bytes escaped, bytes
+/// Appends `segment` to the page in `out`: markup bytes escaped, bytes
 /// above 127 and control bytes other than TAB and the line ends as the
 /// text screen's glyphs, in UTF-8.
-void renderHtmlPiece(HtmlView& view, const ReportPiece& piece, std::string& out);
+void renderHtmlSegment(HtmlView& view, const ReportSegment& segment, std::string& out);
 
 /// Appends the end of the page, closing the open span.
 void finishHtmlView(HtmlView& view, std::string& out);

@@ -2,7 +2,7 @@
 
 namespace quilmar::view {
 
-void startBlock(PieceSplitter& splitter, std::string_view block, bool last) {
+void startBlock(SegmentSplitter& splitter, std::string_view block, bool last) {
   if (splitter.heldBack.empty()) {
     splitter.current = block;
   } else {
@@ -16,11 +16,11 @@ void startBlock(PieceSplitter& splitter, std::string_view block, bool last) {
   splitter.at = 0;
 }
 
-bool nextPiece(PieceSplitter& splitter, ReportPiece& piece) {
+bool nextSegment(SegmentSplitter& splitter, ReportSegment& segment) {
   if (splitter.at >= splitter.end) return false;
   const std::string_view rest = splitter.current.substr(splitter.at, splitter.end - splitter.at);
   if (const std::optional<ColourCode> code = colourCodeAt(rest)) {
-    piece = {rest.substr(0, kColourCodeLength), code};
+    segment = {rest.substr(0, kColourCodeLength), code};
     splitter.at += kColourCodeLength;
     return true;
   }
@@ -28,7 +28,7 @@ bool nextPiece(PieceSplitter& splitter, ReportPiece& piece) {
   while (next != std::string_view::npos && !colourCodeAt(rest.substr(next)))
     next = rest.find('@', next + 1);
   if (next == std::string_view::npos) next = rest.size();
-  piece = {rest.substr(0, next), std::nullopt};
+  segment = {rest.substr(0, next), std::nullopt};
   splitter.at += next;
   return true;
 }

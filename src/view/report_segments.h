@@ -13,7 +13,7 @@
 namespace quilmar::view {
 
 /// A run of plain bytes, or one colour code (then `text` is its four bytes).
-struct ReportPiece {
+struct ReportSegment {
   std::string_view text;
   std::optional<ColourCode> code;
 };
@@ -21,7 +21,7 @@ struct ReportPiece {
 /// The state of splitting: the start of a code cut by the end of the last
 /// block is held back and joined to the next block, so that a code reads
 /// the same wherever the blocks happen to end.
-struct PieceSplitter {
+struct SegmentSplitter {
   std::string heldBack;
   std::string joined;
   std::string_view current;
@@ -31,12 +31,12 @@ struct PieceSplitter {
 
 /// Takes the next block of the report. With `last`, no more bytes follow
 /// and nothing is held back: an unfinished code is text.
-void startBlock(PieceSplitter& splitter, std::string_view block, bool last);
+void startBlock(SegmentSplitter& splitter, std::string_view block, bool last);
 
-/// The next piece of the current block into `piece`; false once the block
-/// is used up. A piece points into the block or the splitter and stays
+/// The next segment of the current block into `segment`; false once the block
+/// is used up. A segment points into the block or the splitter and stays
 /// valid until the next startBlock.
-bool nextPiece(PieceSplitter& splitter, ReportPiece& piece);
+bool nextSegment(SegmentSplitter& splitter, ReportSegment& segment);
 
 }  // namespace quilmar::view
 

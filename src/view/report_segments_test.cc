@@ -8,46 +8,46 @@
 namespace quilmar::view {
 namespace {
 
-// The pieces as "[XY]" for a code (background, foreground) and "<text>" for
-// text, so that a whole split reads as one string. Text pieces in a row
+// The segments as "[XY]" for a code (background, foreground) and "<text>" for
+// text, so that a whole split reads as one string. Text segments in a row
 // are joined: where a text run is cut does not matter to a view.
-void describe(const ReportPiece& piece, std::string& described) {
-  if (piece.code) {
+void describe(const ReportSegment& segment, std::string& described) {
+  if (segment.code) {
     const char digits[] = "0123456789ABCDEF";
-    described += std::string("[") + digits[piece.code->background] +
-                 digits[piece.code->foreground] + "]";
+    described += std::string("[") + digits[segment.code->background] +
+                 digits[segment.code->foreground] + "]";
   } else if (!described.empty() && described.back() == '>') {
     described.pop_back();
-    described.append(piece.text);
+    described.append(segment.text);
     described += '>';
   } else {
     described += '<';
-    described.append(piece.text);
+    described.append(segment.text);
     described += '>';
   }
 }
 
 std::string splitInBlocks(const std::string& report, const std::vector<std::size_t>& cuts) {
-  PieceSplitter splitter;
+  SegmentSplitter splitter;
   std::string described;
   std::size_t from = 0;
-  ReportPiece piece;
+  ReportSegment segment;
   for (const std::size_t cut : cuts) {
     startBlock(splitter, std::string_view(report).substr(from, cut - from), false);
-    while (nextPiece(splitter, piece)) describe(piece, described);
+    while (nextSegment(splitter, segment)) describe(segment, described);
     from = cut;
   }
   startBlock(splitter, std::string_view(report).substr(from), false);
-  while (nextPiece(splitter, piece)) describe(piece, described);
+  while (nextSegment(splitter, segment)) describe(segment, described);
   startBlock(splitter, {}, true);
-  while (nextPiece(splitter, piece)) describe(piece, described);
+  while (nextSegment(splitter, segment)) describe(segment, described);
   return described;
 }
 
-TEST(ReportPieces, SplitsTextFromCodes) {
+TEST(ReportSegments, SplitsTextFromCodes) {
   struct Case {
     std::string report;
-    std::string pieces;
+    std::string segments;
   };
   const Case cases[] = {
       {"", ""},
@@ -58,10 +58,10 @@ TEST(ReportPieces, SplitsTextFromCodes) {
       {"@X0", "<@X0>"},
       {std::string("\0@X\xff" "0", 5), std::string("<\0@X\xff" "0>", 7)},
   };
-  for (const Case& c : cases) EXPECT_EQ(splitInBlocks(c.report, {}), c.pieces) << c.report;
+  for (const Case& c : cases) EXPECT_EQ(splitInBlocks(c.report, {}), c.segments) << c.report;
 }
 
-TEST(ReportPieces, BlockEndsNeverChangeThePieces) {
+TEST(ReportSegments, BlockEndsNeverChangeTheSegments) {
   // Every way of cutting into two and three blocks, through codes, cut
   // codes and codes that turn out to be text.
   const std::string report = "a@X0D@X@X1Fb@X0@@X9";

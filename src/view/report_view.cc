@@ -4,13 +4,13 @@ namespace quilmar::view {
 
 namespace {
 
-void showPieces(ReportView& view, std::string& out) {
-  ReportPiece piece;
-  while (nextPiece(view.splitter, piece)) {
+void showSegments(ReportView& view, std::string& out) {
+  ReportSegment segment;
+  while (nextSegment(view.splitter, segment)) {
     if (view.html)
-      renderHtmlPiece(view.page, piece, out);
+      renderHtmlSegment(view.page, segment, out);
     else
-      renderTerminalPiece(view.terminal, piece, out);
+      renderTerminalSegment(view.terminal, segment, out);
   }
 }
 
@@ -29,12 +29,12 @@ void startReportView(ReportView& view, std::string& out) {
 
 void viewBlock(ReportView& view, std::string_view block, std::string& out) {
   startBlock(view.splitter, block, false);
-  showPieces(view, out);
+  showSegments(view, out);
 }
 
 void finishReportView(ReportView& view, std::string& out) {
   startBlock(view.splitter, {}, true);
-  showPieces(view, out);
+  showSegments(view, out);
   if (view.html)
     finishHtmlView(view.page, out);
   else

@@ -15,7 +15,7 @@ namespace quilmar::view {
 /// The whole state of showing one report.
 struct ReportView {
   bool html = false;
-  PieceSplitter splitter;
+  SegmentSplitter splitter;
   TerminalView terminal;
   HtmlView page;
 };

@@ -48,12 +48,12 @@ void appendTerminalEscape(ColourCode code, std::string& out) {
   out += 'm';
 }
 
-void renderTerminalPiece(TerminalView& view, const ReportPiece& piece, std::string& out) {
-  if (piece.code) {
-    view.wanted = piece.code;
+void renderTerminalSegment(TerminalView& view, const ReportSegment& segment, std::string& out) {
+  if (segment.code) {
+    view.wanted = segment.code;
     return;
   }
-  const std::string_view text = piece.text;
+  const std::string_view text = segment.text;
   std::size_t i = 0;
   while (i < text.size()) {
     if (view.heldCarriageReturn) {

@@ -33,12 +33,12 @@ struct TerminalView {
   std::optional<ColourCode> wanted;
   /// The colour the terminal shows now; none while it shows its own.
   std::optional<ColourCode> shown;
-  /// A CR at the end of the last piece, waiting to see whether LF follows.
+  /// A CR at the end of the last segment, waiting to see whether LF follows.
   bool heldCarriageReturn = false;
 };
 
-/// Appends what `piece` shows to `out`.
-void renderTerminalPiece(TerminalView& view, const ReportPiece& piece, std::string& out);
+/// Appends what `segment` shows to `out`.
+void renderTerminalSegment(TerminalView& view, const ReportSegment& segment, std::string& out);
 
 /// Appends what the end of the report needs: a held CR, the reset.
 void finishTerminalView(TerminalView& view, std::string& out);
