@@ -63,6 +63,25 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& changes
   return environment;
 }
 
+// The run's changes to the environment, with the fault library preloaded
+// when the run asks for faults.
+std::vector<std::string> withFaultLibrary(const RunOptions& options) {
+  std::vector<std::string> changes = options.environment;
+  if (options.faults.empty()) return changes;
+#ifdef QUILMAR_FAULT_SHIM
+  changes.push_back("LD_PRELOAD=" QUILMAR_FAULT_SHIM);
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's runtime wants to be the first library; the fault
+  // library only wraps a few calls and gets along with it.
+  changes.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+#endif
+  changes.insert(changes.end(), options.faults.begin(), options.faults.end());
+  return changes;
+#else
+  throw std::runtime_error("this test program has no fault library to preload");
+#endif
+}
+
 // The account that root runs permission tests as.
 struct Account {
   std::string name;
@@ -144,7 +163,7 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
   }
   int outPipe[2], errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe");
-  std::vector<std::string> environment = environmentWith(options.environment);
+  std::vector<std::string> environment = environmentWith(withFaultLibrary(options));
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -163,11 +182,17 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
       const int output = ::open(options.standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (output < 0) ::_exit(124);
       ::dup2(output, STDOUT_FILENO);
+      if (output != STDOUT_FILENO) ::close(output);
     }
     ::dup2(errPipe[1], STDERR_FILENO);
-    const int input = ::open(options.standardInput.c_str(), O_RDONLY);
-    if (input < 0) ::_exit(124);
-    ::dup2(input, STDIN_FILENO);
+    if (options.standardInputClosed) {
+      ::close(STDIN_FILENO);
+    } else {
+      const int input = ::open(options.standardInput.c_str(), O_RDONLY);
+      if (input < 0) ::_exit(124);
+      ::dup2(input, STDIN_FILENO);
+      if (input != STDIN_FILENO) ::close(input);
+    }
 
     ::close(outPipe[0]), ::close(outPipe[1]), ::close(errPipe[0]), ::close(errPipe[1]);
     if (::chdir(options.workDir.c_str()) != 0) ::_exit(kCannotEnterWorkDir);
@@ -181,6 +206,11 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
       rlimit limit{static_cast<rlim_t>(options.addressSpaceLimit),
                    static_cast<rlim_t>(options.addressSpaceLimit)};
       ::setrlimit(RLIMIT_AS, &limit);
+    }
+    if (options.openFileLimit >= 0) {
+      rlimit limit{static_cast<rlim_t>(options.openFileLimit),
+                   static_cast<rlim_t>(options.openFileLimit)};
+      ::setrlimit(RLIMIT_NOFILE, &limit);
     }
     if (options.timeLimitSeconds > 0) ::alarm(options.timeLimitSeconds);  // kept across exec
     // A disposition of "ignore" would be kept across exec.
