@@ -87,8 +87,8 @@ TEST(ReportFileTakingFewBytesAWrite, GetsTheWholeReportInOrder) {
            .faults = {std::string("QUILMAR_TEST_WRITE_AT_MOST=") + atMost,
                       "QUILMAR_TEST_SHORT_WRITE_TO_FILE=report.txt"}});
       expectQuietSuccess(run, name + " by " + atMost);
-      // Told as sizes and the offset where they part: a report's bytes side by
-      // side hide where they part.
+      // Told as sizes and the offset where they part, which two reports
+      // printed side by side hide.
       const std::string report = readFile(dir.file("report.txt"));
       const std::string expected = goldenReport(name);
       const auto parting = std::mismatch(report.begin(), report.end(), expected.begin(),
@@ -98,6 +98,36 @@ TEST(ReportFileTakingFewBytesAWrite, GetsTheWholeReportInOrder) {
                                       << parting.first - report.begin();
     }
   }
+}
+
+// Guards that finding a name regardless of case gives back every folder
+// it lists: under a limit of five descriptors (the three standard ones,
+// the tracking file and the report) a name typed in another case in every
+// one of five folders is still found, and the report still made.
+TEST(FewDescriptors, FindingNamesRegardlessOfCaseHoldsNoFolderOpen) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir(dir.file("Trk").c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir(dir.file("Trk/Logs").c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir(dir.file("Trk/Logs/Doors").c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir(dir.file("Out").c_str(), 0777), 0);
+  writeFile(dir.file("Trk/Logs/Doors/Week.Log"), goldenTracking("worked_example"));
+  struct Case {
+    std::string tracking;
+    std::string report;
+    std::string reportMade;
+  };
+  const Case cases[] = {
+      {"Trk/Logs/Doors/Week.Log", "Out/report.txt", "Out/report.txt"},  // as they stand
+      {"TRK/LOGS/DOORS/WEEK.LOG", "OUT/REPORT.TXT", "Out/report.txt"},  // every folder listed
+      {"trk/logs/doors/week.log", "out/New.Txt", "Out/New.Txt"},        // a new report
+  };
+  for (const Case& c : cases) {
+    const RunResult run =
+        runQuilmar({c.tracking, c.report}, {.workDir = dir.path(), .openFileLimit = 5});
+    expectQuietSuccess(run, c.tracking);
+    EXPECT_EQ(readFile(dir.file(c.reportMade)), goldenReport("worked_example")) << c.tracking;
+  }
+  EXPECT_EQ(directoryEntries(dir.file("Out")), (std::vector<std::string>{"New.Txt", "report.txt"}));
 }
 
 }  // namespace
