@@ -23,9 +23,10 @@ void expectQuietSuccess(const RunResult& run, const std::string& what) {
 
 // Guards that "no file open" is a value no open file can have: with
 // standard input closed the tracking file gets descriptor 0, and must be
-// read, closed and its buffer given back like a file on any other. The
-// second file's door names leave room in the text storage for the
-// report's buffer only once the tracking file's is given back.
+// read, closed and its buffer given back like a file on any other
+// descriptor. The second tracking file's door names leave room in the text
+// storage for the report's buffer only once the tracking file's is given
+// back.
 TEST(StandardInputClosed, ATrackingFileOnDescriptorZeroIsReadAndClosedLikeAnyOther) {
   std::string storageNearlyFull;
   for (int door = 0; door < 42; ++door) {
@@ -49,8 +50,8 @@ TEST(StandardInputClosed, ATrackingFileOnDescriptorZeroIsReadAndClosedLikeAnyOth
 }
 
 // Guards that a console write taking part of the text is no failure: a
-// console that takes one byte a write (a slow device, a pipe under
-// pressure) shows every byte a console taking all at once shows.
+// console that takes one byte a write (as a device, or a write cut short
+// by a signal, may) shows every byte a console taking all at once shows.
 TEST(ConsoleTakingOneByteAWrite, ShowsAllThatAConsoleTakingEverythingShows) {
   TempDir dir;
   writeFile(dir.file("doors.log"), goldenTracking("worked_example"));
@@ -102,8 +103,9 @@ TEST(ReportFileTakingFewBytesAWrite, GetsTheWholeReportInOrder) {
 
 // Guards that finding a name regardless of case gives back every folder
 // it lists: under a limit of five descriptors (the three standard ones,
-// the tracking file and the report) a name typed in another case in every
-// one of five folders is still found, and the report still made.
+// the tracking file and the report) names typed in another case in every
+// part of their paths, six folders listed in all, are still found and the
+// report still made.
 TEST(FewDescriptors, FindingNamesRegardlessOfCaseHoldsNoFolderOpen) {
   TempDir dir;
   ASSERT_EQ(::mkdir(dir.file("Trk").c_str(), 0777), 0);
