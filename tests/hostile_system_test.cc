@@ -14,6 +14,10 @@
 namespace quilmar::testing {
 namespace {
 
+// A run that writes for good, never getting on, is ended by SIGALRM and
+// fails its test; a working one takes a small fraction of this.
+constexpr unsigned kHangLimitSeconds = 60;
+
 // A successful run prints nothing at all and exits with 0.
 void expectQuietSuccess(const RunResult& run, const std::string& what) {
   EXPECT_EQ(run.console, "") << what;
@@ -65,7 +69,8 @@ TEST(ConsoleTakingOneByteAWrite, ShowsAllThatAConsoleTakingEverythingShows) {
   for (const std::vector<std::string>& arguments : cases) {
     const RunResult whole = runQuilmar(arguments, {.workDir = dir.path()});
     const RunResult byBytes =
-        runQuilmar(arguments, {.workDir = dir.path(), .faults = oneByteAWrite});
+        runQuilmar(arguments, {.workDir = dir.path(), .timeLimitSeconds = kHangLimitSeconds,
+                               .faults = oneByteAWrite});
     EXPECT_EQ(byBytes.console, whole.console) << arguments.size();
     EXPECT_EQ(byBytes.exitStatus, whole.exitStatus) << arguments.size();
     EXPECT_EQ(byBytes.standardError, "") << arguments.size();
@@ -85,6 +90,7 @@ TEST(ReportFileTakingFewBytesAWrite, GetsTheWholeReportInOrder) {
       const RunResult run = runQuilmar(
           {"doors.log", "report.txt"},
           {.workDir = dir.path(),
+           .timeLimitSeconds = kHangLimitSeconds,
            .faults = {std::string("QUILMAR_TEST_WRITE_AT_MOST=") + atMost,
                       "QUILMAR_TEST_SHORT_WRITE_TO_FILE=report.txt"}});
       expectQuietSuccess(run, name + " by " + atMost);
