@@ -63,25 +63,6 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& changes
   return environment;
 }
 
-// The run's changes to the environment, with the fault library preloaded
-// when the run asks for faults.
-std::vector<std::string> withFaultLibrary(const RunOptions& options) {
-  std::vector<std::string> changes = options.environment;
-  if (options.faults.empty()) return changes;
-#ifdef QUILMAR_FAULT_SHIM
-  changes.push_back("LD_PRELOAD=" QUILMAR_FAULT_SHIM);
-#if defined(__SANITIZE_ADDRESS__)
-  // The sanitizer's runtime wants to be the first library; the fault
-  // library only wraps a few calls and gets along with it.
-  changes.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-#endif
-  changes.insert(changes.end(), options.faults.begin(), options.faults.end());
-  return changes;
-#else
-  throw std::runtime_error("this test program has no fault library to preload");
-#endif
-}
-
 // The account that root runs permission tests as.
 struct Account {
   std::string name;
@@ -105,7 +86,8 @@ bool becomeAccount(const Account& account) {
 // A built program may sit below a folder that only root may enter (a home of
 // mode 700, a private temporary folder), so the unprivileged account runs a
 // copy of it, made in a fresh folder under the temporary directory that
-// every user may enter, and removed when the tests end.
+// every user may enter, and removed when the tests end. The fault library
+// is preloaded from a copy there too (withFaultLibrary).
 class ProgramCopies {
  public:
   ProgramCopies() {
@@ -142,6 +124,31 @@ class ProgramCopies {
 const std::string& programCopy(const std::string& program) {
   static ProgramCopies copies;
   return copies.of(program);
+}
+
+// The run's changes to the environment, with the fault library preloaded
+// when the run asks for faults. LD_PRELOAD splits its list at blanks and
+// colons, so the library is preloaded from its copy beside the programs'
+// copies, in a folder whose path has neither where the build's may.
+std::vector<std::string> withFaultLibrary(const RunOptions& options) {
+  std::vector<std::string> changes = options.environment;
+  if (options.faults.empty()) return changes;
+#ifdef QUILMAR_FAULT_SHIM
+  const std::string& library = programCopy(QUILMAR_FAULT_SHIM);
+  if (library.find_first_of(" :") != std::string::npos)
+    throw std::runtime_error("LD_PRELOAD cannot name " + library + ": the temporary folder's "
+                             "path holds a blank or a colon");
+  changes.push_back("LD_PRELOAD=" + library);
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's runtime wants to be the first library; the fault
+  // library only wraps a few calls and gets along with it.
+  changes.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+#endif
+  changes.insert(changes.end(), options.faults.begin(), options.faults.end());
+  return changes;
+#else
+  throw std::runtime_error("this test program has no fault library to preload");
+#endif
 }
 
 // Exit statuses of the child when it cannot start the program; the
