@@ -86,7 +86,8 @@ bool becomeAccount(const Account& account) {
 // A built program may sit below a folder that only root may enter (a home of
 // mode 700, a private temporary folder), so the unprivileged account runs a
 // copy of it, made in a fresh folder under the temporary directory that
-// every user may enter, and removed when the tests end.
+// every user may enter, and removed when the tests end. The fault library
+// is preloaded from a copy there too (withFaultLibrary).
 class ProgramCopies {
  public:
   ProgramCopies() {
@@ -125,6 +126,31 @@ const std::string& programCopy(const std::string& program) {
   return copies.of(program);
 }
 
+// The run's changes to the environment, with the fault library preloaded
+// when the run asks for faults. LD_PRELOAD splits its list at blanks and
+// colons, so the library is preloaded from its copy beside the programs'
+// copies, in a folder whose path has neither where the build's may.
+std::vector<std::string> withFaultLibrary(const RunOptions& options) {
+  std::vector<std::string> changes = options.environment;
+  if (options.faults.empty()) return changes;
+#ifdef QUILMAR_FAULT_SHIM
+  const std::string& library = programCopy(QUILMAR_FAULT_SHIM);
+  if (library.find_first_of(" :") != std::string::npos)
+    throw std::runtime_error("LD_PRELOAD cannot name " + library + ": the temporary folder's "
+                             "path holds a blank or a colon");
+  changes.push_back("LD_PRELOAD=" + library);
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's runtime wants to be the first library; the fault
+  // library only wraps a few calls and gets along with it.
+  changes.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+#endif
+  changes.insert(changes.end(), options.faults.begin(), options.faults.end());
+  return changes;
+#else
+  throw std::runtime_error("this test program has no fault library to preload");
+#endif
+}
+
 // Exit statuses of the child when it cannot start the program; the
 // programs' own statuses stay below 100.
 constexpr int kCannotSwitchUser = 125;
@@ -144,7 +170,7 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
   }
   int outPipe[2], errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe");
-  std::vector<std::string> environment = environmentWith(options.environment);
+  std::vector<std::string> environment = environmentWith(withFaultLibrary(options));
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -163,11 +189,17 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
       const int output = ::open(options.standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (output < 0) ::_exit(124);
       ::dup2(output, STDOUT_FILENO);
+      if (output != STDOUT_FILENO) ::close(output);
     }
     ::dup2(errPipe[1], STDERR_FILENO);
-    const int input = ::open(options.standardInput.c_str(), O_RDONLY);
-    if (input < 0) ::_exit(124);
-    ::dup2(input, STDIN_FILENO);
+    if (options.standardInputClosed) {
+      ::close(STDIN_FILENO);
+    } else {
+      const int input = ::open(options.standardInput.c_str(), O_RDONLY);
+      if (input < 0) ::_exit(124);
+      ::dup2(input, STDIN_FILENO);
+      if (input != STDIN_FILENO) ::close(input);
+    }
 
     ::close(outPipe[0]), ::close(outPipe[1]), ::close(errPipe[0]), ::close(errPipe[1]);
     if (::chdir(options.workDir.c_str()) != 0) ::_exit(kCannotEnterWorkDir);
@@ -181,6 +213,11 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
       rlimit limit{static_cast<rlim_t>(options.addressSpaceLimit),
                    static_cast<rlim_t>(options.addressSpaceLimit)};
       ::setrlimit(RLIMIT_AS, &limit);
+    }
+    if (options.openFileLimit >= 0) {
+      rlimit limit{static_cast<rlim_t>(options.openFileLimit),
+                   static_cast<rlim_t>(options.openFileLimit)};
+      ::setrlimit(RLIMIT_NOFILE, &limit);
     }
     if (options.timeLimitSeconds > 0) ::alarm(options.timeLimitSeconds);  // kept across exec
     // A disposition of "ignore" would be kept across exec.

@@ -40,6 +40,17 @@ struct RunOptions {
   /// Standard output goes into a pipe that nobody reads any more, instead
   /// of being collected.
   bool consoleIntoClosedPipe = false;
+  /// Starts the program with standard input closed instead of reading
+  /// `standardInput`, so that the first file it opens gets descriptor 0.
+  bool standardInputClosed = false;
+  /// A limit on the descriptors the program may hold (RLIMIT_NOFILE, as
+  /// `ulimit -n`), counting the three standard ones; negative for none.
+  long long openFileLimit = -1;
+  /// The fault library's settings ("QUILMAR_TEST_...=value", see
+  /// tests/faults/fault_shim.cc); when there are any, the library is
+  /// preloaded into the program with them. A program that the test target
+  /// cannot preload it into (no QUILMAR_FAULT_SHIM) throws.
+  std::vector<std::string> faults = {};
 };
 
 /// What a run gave: its exit status and every byte of standard output.

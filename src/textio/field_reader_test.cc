@@ -108,6 +108,10 @@ const std::vector<FieldCase>& fieldCases() {
       {"   \"  q  \"  ,x", "SS", "[  q  ][x]"},
       {"ab\"cd\",x", "SS", "[ab\"cd\"][x]"},
       {"\t\"ab\"cd,x", "SS", "[ab][x]"},
+      // A quote after a leading tab is not read by the quoted rules: the
+      // quotes are found in the raw text, which may end in the closing one.
+      {"\t\"AB\",x", "SS", "[AB][x]"},
+      {"\t\"AB\"\r\nx", "SS", "[AB][x]"},
       {"\"x\r\ny,z\"\r\nw", "SS", "[x\\r\\ny,z][w]"},
       {"\tabc\t,x", "SS", "[abc\\t][x]"},
       {"\tCHESS  ,x", "SS", "[CHESS][x]"},

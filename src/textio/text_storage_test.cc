@@ -63,5 +63,26 @@ TEST(TextStorage, AFileBufferThatDoesNotFitIsOutOfMemory) {
   resetTextStorage();
 }
 
+// Guards what an open file takes from the area: its 512-byte buffer and 64
+// bytes of bookkeeping, 576 in all. The numbers stand here as they are, not
+// as the constants that make them, since they decide which tracking files
+// run out of room.
+TEST(TextStorage, AnOpenFileTakesFiveHundredAndSeventySixBytes) {
+  resetTextStorage();
+  chargeText(44938 - 576 - 2);  // leaves exactly 576 bytes free
+  chargeFileBuffer();
+  EXPECT_EQ(textStorageFree(), 0u);
+  releaseFileBuffer();
+  EXPECT_EQ(textStorageFree(), 576u);
+  chargeText(1);  // 4 bytes: 572 left, too few
+  try {
+    chargeFileBuffer();
+    FAIL() << "a file buffer was accepted with 572 bytes free";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.number, kOutOfMemory);
+  }
+  resetTextStorage();
+}
+
 }  // namespace
 }  // namespace quilmar

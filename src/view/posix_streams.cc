@@ -11,12 +11,15 @@ namespace {
 
 std::string reasonOf(int error) { return ::strerror(error); }
 
-bool writeAll(int handle, std::string_view bytes, int& error) {
+// Writes until all of `bytes` is taken. A write that takes nothing gives
+// no error code, and trying again would take nothing for ever: it ends the
+// writing as a failure of its own.
+bool writeAll(int handle, std::string_view bytes, std::string& reason) {
   while (!bytes.empty()) {
     const ssize_t wrote = ::write(handle, bytes.data(), bytes.size());
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      reason = wrote < 0 ? reasonOf(errno) : std::string(kNothingWrittenReason);
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(wrote));
@@ -61,14 +64,11 @@ long long readInputStream(InputStream& input, char* buffer, std::size_t size, st
 }
 
 bool writeStandardOutput(std::string_view bytes, std::string& reason) {
-  int error = 0;
-  if (writeAll(STDOUT_FILENO, bytes, error)) return true;
-  reason = reasonOf(error);
-  return false;
+  return writeAll(STDOUT_FILENO, bytes, reason);
 }
 
 void writeStandardError(std::string_view bytes) {
-  int ignored = 0;
+  std::string ignored;
   writeAll(STDERR_FILENO, bytes, ignored);
 }
 

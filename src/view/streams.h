@@ -34,11 +34,16 @@ void closeInputStream(InputStream& input);
 /// bytes, 0 at the end, or -1 with the reason in `reason`.
 long long readInputStream(InputStream& input, char* buffer, std::size_t size, std::string& reason);
 
+/// The reason given when a write takes no bytes at all: the system reports
+/// no error then, and the output will take nothing more.
+inline constexpr std::string_view kNothingWrittenReason = "a write took no bytes";
+
 /// Writes all of `bytes` to standard output; on failure returns false with
 /// the reason in `reason`.
 bool writeStandardOutput(std::string_view bytes, std::string& reason);
 
-/// Writes `bytes` to standard error as far as it takes them.
+/// Writes `bytes` to standard error as far as it takes them, giving up
+/// where a write fails or takes nothing.
 void writeStandardError(std::string_view bytes);
 
 /// Whether standard output is a terminal.

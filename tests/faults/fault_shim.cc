@@ -2,28 +2,47 @@
 // (LD_PRELOAD) into the program under test. It makes the faults that no
 // file, pipe or device the tests can reach makes by itself, each chosen by
 // an environment variable; with none of them set it changes nothing.
+// Extend this library when a test needs another such fault: every fault
+// the tests make this way is made, and listed, here.
+//
+// Using it: a test names its settings in RunOptions::faults
+// (tests/program_runner.h), which preloads the library (the build's
+// quilmar_fault_shim, whose path a test program gets as QUILMAR_FAULT_SHIM)
+// and, in a sanitizer build, lets it come before the sanitizer's runtime.
 //
 // Which output or input a fault hits ("the target") is chosen in one of two
 // ways: by descriptor number (..._FD=n) or by file name (..._FILE=name: any
-// file whose path ends in /name).
+// file whose path, as /proc/self/fd tells it, ends in /name). Where both
+// are set, a descriptor that matches either is a target.
 //
 // Writes:
 //   QUILMAR_TEST_WRITE_NOTHING_TO_FD=n     write() to the target returns 0,
-//   QUILMAR_TEST_WRITE_NOTHING_TO_FILE=name  taking nothing.
+//   QUILMAR_TEST_WRITE_NOTHING_TO_FILE=name  taking nothing. This comes
+//                                            before a short write.
 //   QUILMAR_TEST_WRITE_AT_MOST=k           write() to the target takes at
 //   QUILMAR_TEST_SHORT_WRITE_TO_FD=n         most k bytes a call (a short
 //   QUILMAR_TEST_SHORT_WRITE_TO_FILE=name    write, as a pipe or a slow
-//                                            device may give).
+//                                            device may give). k=1 with
+//                                            n=1: a console that takes one
+//                                            byte a write.
 // Reads:
 //   QUILMAR_TEST_READ_FAILS_ON_FILE=name   read() and pread() of the target
-//   QUILMAR_TEST_READ_FAILS_AFTER=n          work n times (counted over all
-//                                            threads), then fail with EIO.
-//   QUILMAR_TEST_READ_FAILS_ONLY=pread|read  limits the failures to one of
-//                                            the two calls (both by default).
+//   QUILMAR_TEST_READ_FAILS_AFTER=n          (a file name only) work n times,
+//                                            counted over all threads, then
+//                                            fail with EIO every time.
+//   QUILMAR_TEST_READ_FAILS_ONLY=pread|read  limits the failures, and the
+//                                            count, to one of the two calls
+//                                            (both by default).
 // Threads:
 //   QUILMAR_TEST_THREADS_FAIL_AFTER=n      pthread_create() starts n threads,
 //                                            then fails with EAGAIN, as under
 //                                            a limit on tasks.
+//
+// What it cannot reach: only calls that go through these four names in the
+// program's dynamic symbols are wrapped. The C library's own writes and
+// reads (stdio's fwrite, printf, fread, ...) call the system directly and
+// are never faulted; the programs' output that a test faults goes through
+// write() itself. It reads /proc/self/fd, so it works on Linux only.
 #include <dlfcn.h>
 #include <errno.h>
 #include <limits.h>

@@ -123,6 +123,10 @@ std::string pageForm(const std::vector<ReportLine>& lines) {
   return page + "</span></pre>\n</body>\n</html>\n";
 }
 
+// A run that waits for good is ended by SIGALRM and fails its test; a
+// working one takes a small fraction of this.
+constexpr unsigned kHangLimitSeconds = 60;
+
 RunResult runView(const std::vector<std::string>& arguments, RunOptions options = {}) {
   options.program = QUILMAR_VIEW_BINARY;
   return runQuilmar(arguments, options);
@@ -222,6 +226,7 @@ TEST(ViewProgram, WrongCommandLinesEndWithStatusTwo) {
 
 TEST(ViewProgram, FilesThatFailEndWithStatusOneAndOneLine) {
   ExampleReport example;
+  const std::string nothingToOutput = "QUILMAR_TEST_WRITE_NOTHING_TO_FD=1";
   const std::string locked = example.dir.file("locked.txt");
   writeFile(locked, "@X0Dsecret\r\n");
   ::chmod(locked.c_str(), 0);
@@ -244,6 +249,19 @@ TEST(ViewProgram, FilesThatFailEndWithStatusOneAndOneLine) {
        "quilmar-view: standard output: No space left on device\n"},
       {{"--help"}, {.standardOutput = "/dev/full"},
        "quilmar-view: standard output: No space left on device\n"},
+      // A standard output whose writes take nothing gives no error code:
+      // the program gives up on it instead of trying again for ever.
+      {{example.path}, {.timeLimitSeconds = kHangLimitSeconds, .faults = {nothingToOutput}},
+       "quilmar-view: standard output: a write took no bytes\n"},
+      {{"--html", example.path},
+       {.timeLimitSeconds = kHangLimitSeconds, .faults = {nothingToOutput}},
+       "quilmar-view: standard output: a write took no bytes\n"},
+      {{"--version"}, {.timeLimitSeconds = kHangLimitSeconds, .faults = {nothingToOutput}},
+       "quilmar-view: standard output: a write took no bytes\n"},
+      // Nor does standard error, when the failure is told there.
+      {{example.dir.file("missing")},
+       {.timeLimitSeconds = kHangLimitSeconds, .faults = {"QUILMAR_TEST_WRITE_NOTHING_TO_FD=2"}},
+       ""},
   };
   const std::string unavailable = unprivilegedRunUnavailable(example.dir.path());
   for (const Case& c : cases) {
