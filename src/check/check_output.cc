@@ -52,7 +52,7 @@ std::string namesVerdict(const CheckResult& result) {
   else
     text = "quilmar will read this file and write its report to " +
            quotedText(names.reportWord, kWholeText);
-  return text + "; with the file renamed, " + recordsVerdict(result.verdict);
+  return text + "; with the names mended, " + recordsVerdict(result.verdict);
 }
 
 // The closing line's place and message.

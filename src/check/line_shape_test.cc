@@ -15,7 +15,7 @@ TEST(LineShapeTest, FindsTheFieldThatHoldsTheCommaTooMany) {
     std::string text;
     size_t column;
   } cases[] = {
-      {"12-01-26,08:27,CHESS,Kate Moss,26\r\n", LineShape::kNone, 4, "26", 32},
+      {"12-01-26,08:27,CHESS,Kate Moss,26\r\n", LineShape::kNone, 4, "26", 31},
       {"   \r\n", LineShape::kBlank, 0, "", 0},
       {"12-01-26,10:40,LEGEND, THE,Ann Ward,31", LineShape::kCommaInField, 2, "LEGEND, THE", 21},
       {"12-01-26,10:40,CHESS,Ward, Ann,31", LineShape::kCommaInField, 3, "Ward, Ann", 25},

@@ -5,6 +5,7 @@
 #include "check/field_bytes.h"
 #include "check/line_shape.h"
 #include "check/minutes_findings.h"
+#include "check/table_findings.h"
 #include "companion_text.h"
 
 namespace quilmar {
@@ -77,8 +78,8 @@ void tellCause(CheckRun& run) {
       break;
     case Cause::kCrCrLf:
       kind = FindingKind::kCrCrLf;
-      message = "line end CR CR LF, as a file converted to CR LF twice has: quilmar reads the "
-                "second carriage return as an empty " + fieldName(cause.field) +
+      message = "stray carriage return before the line end (CR CR LF, as in a file converted "
+                "to CR LF twice): quilmar reads it as an empty " + fieldName(cause.field) +
                 "; make the line ends CR LF: " + std::string(kConversion);
       break;
     case Cause::kLineFeed:
@@ -116,9 +117,9 @@ void tellShift(CheckRun& run, bool toTheEnd) {
   }
   const uint64_t records = run.shiftRecords;
   const uint64_t lastLine = run.previousByte == '\n' ? run.lines.line - 1 : run.lines.line;
-  std::string message = (records == 1 ? "1 record" : std::to_string(records) + " records") +
-                        " out of place from here";
-  message += toTheEnd ? " to the end of the file" : " to line " + std::to_string(lastLine);
+  std::string message =
+      countOf(static_cast<int64_t>(records), "record", "records") + " out of place from here";
+  message += toTheEnd ? " to the end of the file" : " to line " + withThousands(static_cast<int64_t>(lastLine));
   message += ": each starts inside a line, so quilmar takes its fields for other fields and the "
              "report does not say what the file says; mend the cause above";
   addFinding(run.findings, FindingKind::kShiftedRecord, run.shiftStart, run.shiftAt, message);

@@ -271,14 +271,15 @@ void noteNames(CheckResult& result, std::string_view trackingName, std::string_v
   if (trackingProblem.empty() && reportProblem.empty()) return;
   result.names = nameOutcome(trackingName, reportName, path);
   result.namesRefused = true;
-  const auto tell = [&](std::string_view what, std::string_view name, const std::string& problem) {
+  const auto tell = [&](std::string_view what, std::string_view name, const std::string& problem,
+                        std::string_view fix) {
     if (problem.empty()) return;
     addFinding(result.findings, FindingKind::kNameNotGiven, UINT64_MAX, EditorPosition{},
-               "quilmar cannot be given the " + std::string(what) + " name " + quotedText(name, kWholeText) +
-                   ": " + problem + "; rename the file");
+               "quilmar cannot be given the " + std::string(what) + " name " +
+                   quotedText(name, kWholeText) + ": " + problem + "; " + std::string(fix));
   };
-  tell("tracking file's", trackingName, trackingProblem);
-  tell("report's", reportName, reportProblem);
+  tell("tracking file's", trackingName, trackingProblem, "rename the file");
+  tell("report's", reportName, reportProblem, "choose another name");
 }
 
 }  // namespace
