@@ -39,7 +39,8 @@ void afterField(CheckRun& run, int field, uint64_t from, bool first) {
   run.recordLineEnds += facts.lineEnds;
   // At the end of the data too: the record after it, which the file does
   // not hold, would start at a line's start.
-  run.atLineStart = run.previousByte == '\r' || (run.previousByte == '\n' && run.byteBeforePrevious == '\r');
+  run.atLineStart = facts.end == FieldEnd::kEndOfData || run.previousByte == '\r' ||
+                    (run.previousByte == '\n' && run.byteBeforePrevious == '\r');
   if (field == 2) run.doorNameAt = facts.firstAt;
 
   if (facts.loneLineFeedAt.line != 0)
