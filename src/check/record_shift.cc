@@ -102,8 +102,14 @@ void tellCause(CheckRun& run) {
                 cause.value + " and reads the rest as the next field; write the number alone";
       break;
     case Cause::kShortLine:
-    case Cause::kNone:
       message = shortLineMessage(cause.field + 1);
+      break;
+    case Cause::kNone:
+      // Nothing in the record's bytes told why: the place is where it ends.
+      cause.offset = run.lines.offset;
+      cause.at = positionOf(run.lines, run.lines.offset);
+      message = "the record ends inside this line: quilmar reads the records after it out of "
+                "place; give the line five fields";
       break;
   }
   add(run, kind, cause.offset, cause.at, message);
