@@ -76,21 +76,34 @@ set(QUILMAR_SOURCES
 # src/check/: quilmar-check's own units; its main is src/check/check_main.cc.
 set(QUILMAR_CHECK_SOURCES
   ${QUILMAR_ROOT}/src/check/check_in_pieces.cc
+  ${QUILMAR_ROOT}/src/check/check_output.cc
   ${QUILMAR_ROOT}/src/check/door_names.cc
+  ${QUILMAR_ROOT}/src/check/field_bytes.cc
+  ${QUILMAR_ROOT}/src/check/file_end.cc
   ${QUILMAR_ROOT}/src/check/file_window.cc
   ${QUILMAR_ROOT}/src/check/findings.cc
+  ${QUILMAR_ROOT}/src/check/line_shape.cc
+  ${QUILMAR_ROOT}/src/check/minutes_findings.cc
   ${QUILMAR_ROOT}/src/check/minutes_text.cc
+  ${QUILMAR_ROOT}/src/check/quilmar_names.cc
+  ${QUILMAR_ROOT}/src/check/record_shift.cc
+  ${QUILMAR_ROOT}/src/check/table_findings.cc
   ${QUILMAR_ROOT}/src/check/tracking_check.cc)
 set(QUILMAR_CHECK_UNIT_TESTS
   ${QUILMAR_ROOT}/src/check/check_in_pieces_test.cc
   ${QUILMAR_ROOT}/src/check/door_names_test.cc
   ${QUILMAR_ROOT}/src/check/file_window_test.cc
+  ${QUILMAR_ROOT}/src/check/line_shape_test.cc
   ${QUILMAR_ROOT}/src/check/minutes_text_test.cc)
 
 # src/: the command-line manners the companion programs share, and their
 # tests.
-set(QUILMAR_COMPANION_SOURCES ${QUILMAR_ROOT}/src/companion_options.cc)
-set(QUILMAR_COMPANION_UNIT_TESTS ${QUILMAR_ROOT}/src/companion_options_test.cc)
+set(QUILMAR_COMPANION_SOURCES
+  ${QUILMAR_ROOT}/src/companion_options.cc
+  ${QUILMAR_ROOT}/src/companion_text.cc)
+set(QUILMAR_COMPANION_UNIT_TESTS
+  ${QUILMAR_ROOT}/src/companion_options_test.cc
+  ${QUILMAR_ROOT}/src/companion_text_test.cc)
 
 # src/view/: quilmar-view's own units; its main is src/view/view_main.cc.
 set(QUILMAR_VIEW_SOURCES

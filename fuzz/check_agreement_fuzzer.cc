@@ -1,8 +1,8 @@
 // quilmar-check held against quilmar, in process: the input is the
 // tracking file; quilmar runs on it through runProgram, the check through
 // checkTrackingFile with the same two names, and the check's verdict must
-// be quilmar's ending: the report (status 0) with the totals the report
-// shows, or the error quilmar exits with. The check reads the file a
+// be quilmar's ending: the report (status 0) with the door lines and the
+// totals the report shows, or the error quilmar exits with. The check reads the file a
 // second time with blocks of a few bytes as well, which must change
 // nothing. And the check in pieces of a few bytes on two threads must
 // print exactly what the one-pass check prints, with the same status.
@@ -36,6 +36,25 @@ long long numberAfter(const std::string& report, std::string_view label) {
   return std::strtoll(report.c_str() + at + label.size(), nullptr, 10);
 }
 
+// The door lines of the report: the lines after the ruled line and the
+// blank one under it, each starting with a row colour and ten blanks; a
+// door name shows 13 bytes, too few to hold such a start.
+long long doorLines(const std::string& report) {
+  const std::string rule = std::string(56, '-') + "\r\n \r\n";
+  size_t at = report.rfind(rule);
+  if (at == std::string::npos) return -1;
+  long long doors = 0;
+  for (at += rule.size(); at + 14 <= report.size();) {
+    const std::string_view start(report.data() + at, 14);
+    if (start != "@X0B          " && start != "@X0E          ") break;
+    ++doors;
+    at = report.find("\r\n@X0", at + 14);
+    if (at == std::string::npos) break;
+    at += 2;
+  }
+  return doors;
+}
+
 void fuzzOne(std::string_view input) {
   static const MemoryFile trackingFile = createMemoryFile();
   static const MemoryFile reportFile = createMemoryFile();
@@ -58,6 +77,7 @@ void fuzzOne(std::string_view input) {
       expect(numberAfter(report, "Total Runs of All Doors = ") == verdict.runs &&
                  numberAfter(report, "Total Time in All Doors = ") == verdict.minutes,
              "the check's totals are not the report's: " + shown);
+      expect(doorLines(report) == verdict.doors, "the check's door count is not the report's: " + shown);
     } else {
       expect(!verdict.writesReport && verdict.error == status,
              "quilmar ended with " + std::to_string(status) + ", the check says: " + shown);

@@ -1,5 +1,7 @@
 #include "companion_options.h"
 
+#include "companion_text.h"
+
 namespace quilmar {
 
 CompanionArguments splitCompanionArguments(int argc, const char* const* argv) {
@@ -65,7 +67,7 @@ std::string fileFailureText(std::string_view program, std::string_view file,
                             std::string_view reason) {
   std::string text(program);
   text.append(": ");
-  for (const char c : file) text += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+  text.append(escapedText(file, false));
   text.append(": ").append(reason).append("\n");
   return text;
 }

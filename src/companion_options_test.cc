@@ -77,8 +77,8 @@ TEST(CompanionMessages, NameTheProgramAndTheProblem) {
 }
 
 TEST(CompanionMessages, FileFailureStaysOneLine) {
-  EXPECT_EQ(fileFailureText("quilmar-view", "a\nb\rc\x7f" "d", "Is a directory"),
-            "quilmar-view: a?b?c?d: Is a directory\n");
+  EXPECT_EQ(fileFailureText("quilmar-view", "a\nb\rc\x7f" "d\x1b]2;x\x07\xc2\x9b", "Is a directory"),
+            "quilmar-view: a\\nb\\rc\\x7Fd\\x1B]2;x\\x07\\xC2\\x9B: Is a directory\n");
 }
 
 }  // namespace

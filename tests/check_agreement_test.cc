@@ -2,7 +2,7 @@
 // file the tests, the examples and the fuzz corpus hold, and for generated
 // files with faults sprinkled in, both programs are run on the same file
 // and the check's closing line must name quilmar's ending: the report,
-// with its totals, or the error number quilmar exits with.
+// with its door count and totals, or the error number quilmar exits with.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -68,7 +68,39 @@ std::string faultyFile(std::mt19937& random, int records, int faultsInHundred) {
   return file;
 }
 
-// The closing line of the check and quilmar's run on `path` agree.
+// "1,234": a count grouped as the check groups every count.
+std::string grouped(long number) {
+  const std::string digits = std::to_string(number < 0 ? -number : number);
+  std::string text = number < 0 ? "-" : "";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
+// The door lines of a report: the lines after the ruled line and the blank
+// one under it. A door name shows 13 bytes, too few to hold a door line's
+// start, which the dates above may hold.
+long doorLines(const std::string& report) {
+  const std::string rule = std::string(56, '-') + "\r\n \r\n";
+  size_t at = report.rfind(rule);
+  if (at == std::string::npos) return -1;
+  long doors = 0;
+  for (at += rule.size(); at + 14 <= report.size();) {
+    const std::string start = report.substr(at, 14);
+    if (start != "@X0B          " && start != "@X0E          ") break;
+    ++doors;
+    at = report.find("\r\n@X0", at + 14);
+    if (at == std::string::npos) break;
+    at += 2;
+  }
+  return doors;
+}
+
+// The closing line of the check and quilmar's run on `path` agree: the
+// report with its door count and both totals, or the error number quilmar
+// exits with; and the check's status says an error whenever quilmar fails.
 void expectAgreement(const std::string& path, const std::string& workDir) {
   RunOptions options;
   options.workDir = workDir;
@@ -81,7 +113,10 @@ void expectAgreement(const std::string& path, const std::string& workDir) {
   if (quilmar.exitStatus == 0) {
     EXPECT_NE(closing.find(": quilmar will write the report: "), std::string::npos)
         << path << "\n" << out;
-    EXPECT_TRUE(check.exitStatus == 0 || check.exitStatus == 1) << path;
+    // Status 2 where records are read out of place: an error finding.
+    EXPECT_TRUE(check.exitStatus == 0 || check.exitStatus == 1 ||
+                (check.exitStatus == 2 && out.find(": error: ") != std::string::npos))
+        << path << "\n" << out;
     // The totals it names are the report's: the last lines that say so, as
     // the dates above them may hold any text, and door names show 13 bytes.
     const std::string written = readFile(report);
@@ -90,8 +125,13 @@ void expectAgreement(const std::string& path, const std::string& workDir) {
     ASSERT_TRUE(runsAt != std::string::npos && timeAt != std::string::npos) << path;
     const long runs = std::stol(written.substr(runsAt + 26));
     const long minutes = std::stol(written.substr(timeAt + 26));
-    EXPECT_NE(closing.find(" " + std::to_string(runs) + " runs, " + std::to_string(minutes) +
-                           " minutes, "),
+    const long doors = doorLines(written);
+    const auto counted = [](long n, const char* one, const char* many) {
+      return grouped(n) + " " + (n == 1 ? one : many);
+    };
+    EXPECT_NE(closing.find(": quilmar will write the report: " + counted(doors, "door", "doors") +
+                           ", " + counted(runs, "run", "runs") + ", " +
+                           counted(minutes, "minute", "minutes") + ", "),
               std::string::npos)
         << path << "\n" << closing;
   } else {

@@ -26,87 +26,108 @@ struct CheckCase {
 
 const std::vector<CheckCase>& checkCases() {
   static const std::vector<CheckCase> cases = {
-      {"blank_lines.trk", 1,
-       "blank_lines.trk:2:1: blank line read as the date of a record\n"
-       "blank_lines.trk:3:28: this record starts inside a line, and so do the ones after it until a record ends at a line's end: the blank line at 2:1 is read as the date of the record at 2:1\n"
-       "blank_lines.trk:4:1: blank line read as the door name of a record\n"
-       "blank_lines.trk:6:1: blank line read as the fourth field of a record\n"
+      {"blank_lines.trk", 2,
+       "blank_lines.trk:2:1: error: blank line: quilmar reads it as the date of a record, and the record's further fields out of place; delete it [Q103]\n"
+       "blank_lines.trk:3:28: error: 3 records out of place from here to line 8: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
+       "blank_lines.trk:4:1: error: read on its own, this line: blank; delete it [Q103]\n"
+       "blank_lines.trk:6:1: error: read on its own, this line: blank; delete it [Q103]\n"
+       "blank_lines.trk:8:1: error: and 1 more blank line read as a field [Q103]\n"
        "blank_lines.trk: quilmar will write the report: 5 doors, 5 runs, 48 minutes, from \"12-01-26\" to \"10:30\"\n"},
       {"chess_case.trk", 1,
-       "chess_case.trk:3:16: door name \"Chess\" and \"CHESS\" (at 2:16) differ only in case: quilmar counts two doors\n"
+       "chess_case.trk:3:16: warning: door name \"Chess\" and \"CHESS\" (at 2:16) differ only in case: quilmar counts two doors; write them alike [Q301]\n"
        "chess_case.trk: quilmar will write the report: 3 doors, 3 runs, 75 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
       {"clean.trk", 0,
        "clean.trk: quilmar will write the report: 3 doors, 4 runs, 113 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
+      {"comma_in_name.trk", 2,
+       "comma_in_name.trk:2:22: error: comma in the door name \"LEGEND, THE\": quilmar ends the field at it and reads the record's further fields out of place; put the door name in quotes [Q105]\n"
+       "comma_in_name.trk:2:32: error: 3 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
+       "comma_in_name.trk:4:23: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
+       "comma_in_name.trk:5:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"cut_character.trk", 1,
-       "cut_character.trk:2:16: door name \"Dragon's Caf\xC3\xA9\" is cut inside a character by the report's 13-byte name column\n"
+       "cut_character.trk:2:16: warning: door name \"Dragon's Caf\xC3""\xA9""\" is cut inside a character by the report's 13-byte name column; shorten it [Q304]\n"
        "cut_character.trk: quilmar will write the report: 3 doors, 3 runs, 101 minutes, from \"12-01-26\" to \"12-01-26\"\n"},
       {"cut_short.trk", 2,
-       "cut_short.trk:4:1: the file ends inside this record, after its door name: every record needs five fields\n"
+       "cut_short.trk:4:1: error: the file ends inside this record, after its door name: every record needs five fields; complete the record or delete it [Q404]\n"
        "cut_short.trk:4:22: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"decimal_comma.trk", 2,
+       "decimal_comma.trk:2:35: error: decimal comma in the minutes \"38,5\": quilmar ends the field at it and reads the rest as the next record's date; write the minutes with a point [Q105]\n"
+       "decimal_comma.trk:2:36: error: 3 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
+       "decimal_comma.trk:4:23: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
+       "decimal_comma.trk:5:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"empty.trk", 2,
-       "empty.trk:1:1: the file holds no record\n"
+       "empty.trk:1:1: error: the file holds no record; quilmar needs two at least [Q404]\n"
        "empty.trk:1:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"end_blanks.trk", 1,
-       "end_blanks.trk:3:16: door name \" CHESS\" and \"CHESS\" (at 2:16) differ only in blanks at their ends: quilmar counts two doors\n"
+       "end_blanks.trk:3:16: warning: door name \" CHESS\" and \"CHESS\" (at 2:16) differ only in blanks at their ends: quilmar counts two doors; remove the blanks [Q302]\n"
        "end_blanks.trk: quilmar will write the report: 3 doors, 3 runs, 75 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
       {"end_mark.trk", 1,
-       "end_mark.trk:3:1: end-of-file mark: quilmar reads nothing after it, and 71 bytes follow\n"
+       "end_mark.trk:3:1: warning: end-of-file mark: quilmar reads nothing after it, and 71 bytes follow; delete the mark, or what follows it [Q403]\n"
        "end_mark.trk: quilmar will write the report: 2 doors, 2 runs, 64 minutes, from \"12-01-26\" to \"12-01-26\"\n"},
-      {"first_decimal.trk", 1,
-       "first_decimal.trk:1:33: minutes 2.5 are not whole: quilmar rounds them to 2 as it reads the first record\n"
+      {"first_decimal.trk", 0,
+       "first_decimal.trk:1:33: note: minutes 2.5 are not whole: quilmar rounds them to 2 as it reads the first record [Q204]\n"
        "first_decimal.trk: quilmar will write the report: 3 doors, 4 runs, 89 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
       {"five_trailing_blanks.trk", 1,
-       "five_trailing_blanks.trk:5:1: blank line read as the date of a record\n"
-       "five_trailing_blanks.trk:5:1: a record of 5 blank lines and empty fields: the report will count a door with an empty name, 0 minutes and an empty date\n"
-       "five_trailing_blanks.trk:6:1: blank line read as the second field of a record\n"
-       "five_trailing_blanks.trk:7:1: blank line read as the door name of a record\n"
-       "five_trailing_blanks.trk:8:1: and 1 more blank lines read as a field\n"
+       "five_trailing_blanks.trk:5:1: warning: a record of 5 blank lines and empty fields: the report will count a door with an empty name, 0 minutes and an empty date; delete the blank lines [Q402]\n"
        "five_trailing_blanks.trk: quilmar will write the report: 4 doors, 5 runs, 113 minutes, from \"12-01-26\" to \"\"\n"},
       {"legend_names.trk", 1,
-       "legend_names.trk:3:16: door name \"Legend of the Green Dragon\" and \"Legend of the Red Dragon\" (at 2:16) both show as \"Legend of the\" in the report\n"
+       "legend_names.trk:3:16: warning: door name \"Legend of the Green Dragon\" and \"Legend of the Red Dragon\" (at 2:16) both show as \"Legend of the\" in the report; make their first 13 bytes differ [Q303]\n"
        "legend_names.trk: quilmar will write the report: 4 doors, 4 runs, 113 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
       {"lf_only.trk", 2,
-       "lf_only.trk:1:35: line feed without a carriage return before it: no line end for quilmar, which reads on in the same field\n"
-       "lf_only.trk:2:10: this record starts inside a line, and so do the ones after it until a record ends at a line's end: the line feed at 1:35 is no line end, so the next line goes on in the same field\n"
-       "lf_only.trk:2:35: line feed without a carriage return before it: no line end for quilmar, which reads on in the same field\n"
-       "lf_only.trk:3:34: line feed without a carriage return before it: no line end for quilmar, which reads on in the same field\n"
-       "lf_only.trk:4:23: the file ends inside this record, after its second field: every record needs five fields\n"
-       "lf_only.trk:4:35: and 1 more line feeds that are no line end\n"
+       "lf_only.trk:1:35: error: line feed without a carriage return: no line end for quilmar, which reads the next line on in the same field; convert the line ends to CR LF: sed 's/\\r*$/\\r/' [Q102]\n"
+       "lf_only.trk:2:10: error: 3 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
+       "lf_only.trk:4:23: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
        "lf_only.trk:5:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"minutes_with_unit.trk", 2,
-       "minutes_with_unit.trk:3:32: minutes field \"12 min\" ends at the blank: quilmar counts 12 minutes and reads what follows as the next field\n"
-       "minutes_with_unit.trk:3:35: this record starts inside a line, and so do the ones after it until a record ends at a line's end: the minutes of the record at 3:1 end at the blank at 3:34\n"
-       "minutes_with_unit.trk:4:28: the file ends inside this record, after its second field: every record needs five fields\n"
+       "minutes_with_unit.trk:3:34: error: minutes \"12 min\" end at the blank: quilmar counts 12 and reads the rest as the next field; write the number alone [Q107]\n"
+       "minutes_with_unit.trk:3:35: error: 2 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
+       "minutes_with_unit.trk:4:28: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
        "minutes_with_unit.trk:5:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"mistakes_after_shift.trk", 2,
+       "mistakes_after_shift.trk:2:35: error: sixth field \"extra\": a record has five, so quilmar reads it as the next record's date; remove it, or put the field that holds the comma in quotes [Q106]\n"
+       "mistakes_after_shift.trk:2:36: error: 8 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
+       "mistakes_after_shift.trk:8:32: warning: read on its own, this line: minutes in quotes, \"38\": a number field knows no quotes; remove them [Q202]\n"
+       "mistakes_after_shift.trk:9:23: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
+       "mistakes_after_shift.trk:10:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"na_minutes.trk", 1,
-       "na_minutes.trk:3:32: minutes field \"n/a\" is no plain number: quilmar counts 0 minutes\n"
+       "na_minutes.trk:3:32: warning: minutes field \"n/a\" is no plain number: quilmar counts 0 minutes; write the minutes as a number [Q203]\n"
        "na_minutes.trk: quilmar will write the report: 3 doors, 4 runs, 76 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
       {"nul_byte.trk", 1,
-       "nul_byte.trk:2:19: NUL byte: quilmar drops it from the door name\n"
+       "nul_byte.trk:2:19: warning: NUL byte: quilmar drops it from the door name; delete it [Q401]\n"
        "nul_byte.trk: quilmar will write the report: 3 doors, 4 runs, 113 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
       {"one_record.trk", 2,
-       "one_record.trk:2:1: the file holds one record only: quilmar always reads a second one\n"
+       "one_record.trk:2:1: error: the file holds one record only: quilmar always reads a second one; add a record [Q404]\n"
        "one_record.trk:2:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"one_trailing_blank.trk", 2,
-       "one_trailing_blank.trk:5:1: the file goes on after its last complete record with a blank line: it starts one more record, which the file cuts short\n"
+       "one_trailing_blank.trk:5:1: error: the file goes on after its last complete record with a blank line: it starts one more record, which the file cuts short; delete what follows the last record's line end [Q404]\n"
        "one_trailing_blank.trk:6:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"quoted_minutes.trk", 2,
-       "quoted_minutes.trk:1:33: minutes \"26\" in quotes: a number field knows no quotes, and quilmar counts 0 minutes\n"
-       "quoted_minutes.trk:2:33: minutes \"38\" in quotes: a number field knows no quotes, and quilmar counts 0 minutes\n"
-       "quoted_minutes.trk:3:32: minutes \"37\" in quotes: a number field knows no quotes, and quilmar counts 0 minutes\n"
-       "quoted_minutes.trk:4:33: and 1 more minutes in quotes\n"
-       "quoted_minutes.trk: the minutes add up to 0: quilmar writes the report's ten header lines and then fails on the first door's share of the minutes\n"
+       "quoted_minutes.trk:1:33: warning: minutes in quotes, \"26\": a number field knows no quotes, and quilmar counts 0 minutes; remove the quotes [Q202]\n"
+       "quoted_minutes.trk:2:33: warning: minutes in quotes, \"38\": a number field knows no quotes, and quilmar counts 0 minutes; remove the quotes [Q202]\n"
+       "quoted_minutes.trk:3:32: warning: minutes in quotes, \"37\": a number field knows no quotes, and quilmar counts 0 minutes; remove the quotes [Q202]\n"
+       "quoted_minutes.trk:4:33: warning: and 1 more minutes field in quotes [Q202]\n"
+       "quoted_minutes.trk: error: the minutes add up to 0: quilmar writes the report's ten header lines and then fails on the first door's share of the minutes [Q406]\n"
        "quoted_minutes.trk:5:1: quilmar will end with error 6, \"Overflow\", while it writes the report\n"},
       {"short_line.trk", 2,
-       "short_line.trk:3:10: this record starts inside a line, and so do the ones after it until a record ends at a line's end: the record at 2:1 has only 4 fields on its line and takes the rest from the next\n"
-       "short_line.trk:4:10: the file ends inside this record, after its fourth field: every record needs five fields\n"
+       "short_line.trk:2:26: error: only 4 fields on this line: quilmar takes the rest of the record from the next line; add the missing fields [Q104]\n"
+       "short_line.trk:3:10: error: 2 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
+       "short_line.trk:4:10: error: the file ends inside this record, after its fourth field: every record needs five fields; complete the record or delete it [Q404]\n"
        "short_line.trk:5:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"sixth_field.trk", 2,
-       "sixth_field.trk:2:36: this record starts inside a line, and so do the ones after it until a record ends at a line's end: the record at 2:1 has a sixth field, after the comma at 2:35\n"
-       "sixth_field.trk:4:23: the file ends inside this record, after its second field: every record needs five fields\n"
+       "sixth_field.trk:2:35: error: sixth field \"extra\": a record has five, so quilmar reads it as the next record's date; remove it, or put the field that holds the comma in quotes [Q106]\n"
+       "sixth_field.trk:2:36: error: 3 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
+       "sixth_field.trk:4:23: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
        "sixth_field.trk:5:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"stray_cr.trk", 2,
+       "stray_cr.trk:3:34: error: stray carriage return before the line end (CR CR LF, as in a file converted to CR LF twice): quilmar reads it as an empty date; make the line ends CR LF: sed 's/\\r*$/\\r/' [Q101]\n"
+       "stray_cr.trk:4:28: error: 2 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
+       "stray_cr.trk:5:22: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
+       "stray_cr.trk:6:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"twice_converted.trk", 2,
+       "twice_converted.trk:1:36: error: stray carriage return before the line end (CR CR LF, as in a file converted to CR LF twice): quilmar reads it as an empty date; make the line ends CR LF: sed 's/\\r*$/\\r/' [Q101]\n"
+       "twice_converted.trk:2:28: error: 3 records out of place from here to line 4: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
+       "twice_converted.trk: quilmar will write the report: 5 doors, 5 runs, 48 minutes, from \"12-01-26\" to \"10:30\"\n"},
       {"zero_total.trk", 2,
-       "zero_total.trk: the minutes add up to 0: quilmar writes the report's ten header lines and then fails on the first door's share of the minutes\n"
+       "zero_total.trk: error: the minutes add up to 0: quilmar writes the report's ten header lines and then fails on the first door's share of the minutes [Q406]\n"
        "zero_total.trk:3:1: quilmar will end with error 11, \"Division by zero\", while it writes the report\n"},
   };
   return cases;
@@ -134,21 +155,36 @@ TEST(CheckProgramTest, TheTableCoversEveryFixture) {
   EXPECT_EQ(listed, files);
 }
 
-// A gigabyte of LF-only lines gives a screenful: a repeated finding is
-// shown three times and then counted.
+// A huge file gives a screenful: a repeated finding is shown three times
+// and then counted, with its count grouped as every count is; the records
+// an LF-only file puts out of place are one finding, after their cause.
 TEST(CheckProgramTest, RepeatedFindingsAreCounted) {
   TempDir dir;
-  std::string lines;
-  for (int i = 0; i < 2000; ++i) lines += "12-01-26,08:27,CHESS,Kate Moss,26\n";
-  writeFile(dir.file("lf.trk"), lines);
+  std::string quoted, lineFeeds;
+  for (int i = 0; i < 2000; ++i) quoted += "12-01-26,08:27,CHESS,Kate Moss,\"26\"\r\n";
+  quoted += "12-01-26,08:27,CHESS,Kate Moss,1\r\n";
+  for (int i = 0; i < 2000; ++i) lineFeeds += "12-01-26,08:27,CHESS,Kate Moss,26\n";
+  writeFile(dir.file("quoted.trk"), quoted);
+  writeFile(dir.file("lf.trk"), lineFeeds);
   RunOptions options;
   options.workDir = dir.path();
-  const RunResult result = runQuilmarCheck({"lf.trk"}, options);
-  EXPECT_EQ(result.exitStatus, 2);
-  EXPECT_NE(result.console.find("lf.trk:4:34: and 1,997 more line feeds that are no line end\n"),
+  const RunResult many = runQuilmarCheck({"quoted.trk"}, options);
+  EXPECT_EQ(many.exitStatus, 1);
+  EXPECT_NE(many.console.find("quoted.trk:4:32: warning: and 1,997 more minutes fields in quotes [Q202]\n"
+                              "quoted.trk: quilmar will write the report: 1 door, 2,001 runs, 1 minute, "),
             std::string::npos)
-      << result.console;
-  EXPECT_LT(std::count(result.console.begin(), result.console.end(), '\n'), 12);
+      << many.console;
+  EXPECT_EQ(std::count(many.console.begin(), many.console.end(), '\n'), 5);
+
+  const RunResult lf = runQuilmarCheck({"lf.trk"}, options);
+  EXPECT_EQ(lf.exitStatus, 2);
+  EXPECT_EQ(lf.console.rfind("lf.trk:1:34: error: line feed without a carriage return: ", 0), 0u)
+      << lf.console;
+  EXPECT_NE(lf.console.find("convert the line ends to CR LF: sed 's/\\r*$/\\r/' [Q102]\n"
+                            "lf.trk:2:10: error: 1,999 records out of place from here to the end of the file: "),
+            std::string::npos)
+      << lf.console;
+  EXPECT_EQ(std::count(lf.console.begin(), lf.console.end(), '\n'), 4) << lf.console;
 }
 
 TEST(CheckProgramTest, CommandLineManners) {
@@ -169,13 +205,17 @@ TEST(CheckProgramTest, CommandLineManners) {
       {{}, "quilmar-check: missing tracking file\n" + kTryHelp},
       {{"a", "b", "c"}, "quilmar-check: extra operand 'c'\n" + kTryHelp},
       {{"--frob", "a"}, "quilmar-check: unknown option '--frob'\n" + kTryHelp},
+      {{"--format=xml", "a"},
+       "quilmar-check: invalid argument 'xml' for '--format' (text or json)\n" + kTryHelp},
       {{"missing.trk"}, "quilmar-check: missing.trk: the file cannot be opened: File not found\n"},
+      {{"missing\x1b]2;x\x07.trk"},
+       "quilmar-check: missing\\x1B]2;x\\x07.trk: the file cannot be opened: File not found\n"},
   };
   for (const auto& c : refused) {
     const RunResult result = runQuilmarCheck(c.arguments);
-    EXPECT_EQ(result.console, c.output);
+    EXPECT_EQ(result.standardError, c.output);
     EXPECT_EQ(result.exitStatus, 3);
-    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.console, "");
   }
 }
 
@@ -187,9 +227,212 @@ TEST(CheckProgramTest, AnUnreadableFileCannotBeChecked) {
   options.workDir = dir.path();
   options.asUnprivilegedUser = true;
   const RunResult result = runQuilmarCheck({"locked.trk"}, options);
-  EXPECT_EQ(result.console,
+  EXPECT_EQ(result.standardError,
             "quilmar-check: locked.trk: the file cannot be opened: Path/File access error\n");
+  EXPECT_EQ(result.console, "");
   EXPECT_EQ(result.exitStatus, 3);
+}
+
+// Where the first byte of `text` that a terminal would act on stands: a
+// control byte other than the line feed, DEL, a C1 control written as
+// UTF-8, or a byte of no well-formed UTF-8 character; npos for none.
+size_t firstUnsafeByte(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return i;
+      ++i;
+      continue;
+    }
+    const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+    if (length == 0 || i + length > text.size()) return i;
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return i;
+    if (byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) return i;
+    i += length;
+  }
+  return std::string_view::npos;
+}
+
+// ESC, BEL, an OSC that writes the clipboard and one that sets the title,
+// a C1 CSI written as UTF-8, a lone C1 byte and a byte of no character, in
+// every field that reaches a message: the dates the verdict names, door
+// names alike or cut by the report, minutes in quotes, no number or cut
+// at a blank, a comma in a name, a sixth field, the lines read on their
+// own after it, and the file's name. None reaches standard output as it
+// is, in any form of output.
+TEST(CheckProgramTest, EscapeSequencesFromTheFileNeverReachTheTerminal) {
+  const std::string e = "\x1b]52;c;cm0gLXJmIH4K\x07\x1b]2;PWNED\x07\xc2\x9b" "2J\x9d\xff";
+  const std::vector<std::string> files = {
+      // Quilmar writes a report of this one.
+      e + "12-01-26,08:27,Chess" + e + ",Kate" + e + ",\"" + e + "\"\r\n"
+      "12-01-26,08:27,CHESS" + e + ",Kate,n/a" + e + "\r\n"
+      "12-01-26,08:27,\" Chess" + e + "\",Kate,2.5\r\n"
+      "12-01-26,08:27," + e + "Red,Kate,3\r\n"
+      "12-01-26,08:27," + e + "Green,Kate,4\r\n"
+      "12-01-26,08:27,abcdefghijkl\xc3\xa9" + e + ",Kate,5\r\n"
+      "13-01-26" + e + ",08:27,MAIL,Kate,6\r\n",
+      // Records out of place, and the lines read on their own.
+      "12-01-26,08:27,STOCKS,Kate,26\r\n"
+      "12-01-26,08:27,LEGEND" + e + ", THE,Ann Ward,31\r\n"
+      "12-01-26,08:27,CHESS,Kate,\"" + e + "\"\r\n"
+      "12-01-26,08:27,CHESS,Kate,n/a" + e + "\r\n"
+      "12-01-26,08:27,CHESS,Kate,12,extra" + e + "\r\n"
+      "12-01-26,08:27,CHESS,Kate" + e + ", Ann,12\r\n",
+      // Minutes cut at a blank, and a sixth field.
+      "12-01-26,08:27,STOCKS,Kate,26 " + e + "\r\n12-01-26,08:27,CHESS,Kate,2\r\n",
+      "12-01-26,08:27,STOCKS,Kate,26,x" + e + "\r\n12-01-26,08:27,CHESS,Kate,2\r\n",
+  };
+  TempDir dir;
+  RunOptions options;
+  options.workDir = dir.path();
+  int number = 0;
+  for (const std::string& bytes : files) {
+    const std::string name = "f" + std::to_string(number++) + "\x1b\x07\xc2\x9b.trk";
+    writeFile(dir.file(name), bytes);
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{},
+                                                  std::vector<std::string>{"-q"},
+                                                  std::vector<std::string>{"--format=json"}}) {
+      std::vector<std::string> arguments = extra;
+      arguments.push_back(name);
+      const RunResult result = runQuilmarCheck(arguments, options);
+      const size_t unsafe = firstUnsafeByte(result.console);
+      EXPECT_EQ(unsafe, std::string_view::npos)
+          << name << " " << (extra.empty() ? "" : extra[0]) << ": "
+          << result.console.substr(0, unsafe == std::string_view::npos ? 0 : unsafe + 1);
+      const bool json = !extra.empty() && extra[0] == "--format=json";
+      EXPECT_NE(result.console.find(json ? "f" + std::to_string(number - 1) + "\\\\x1B\\\\x07\\\\xC2\\\\x9B.trk"
+                                         : "f" + std::to_string(number - 1) + "\\x1B\\x07\\xC2\\x9B.trk"),
+                std::string::npos)
+          << result.console;
+    }
+    const RunResult shown = runQuilmarCheck({name}, options);
+    EXPECT_NE(shown.console.find("\\x1B]52;c;cm0gLXJmIH4K\\x07\\x1B]2;PWNED\\x07\\xC2\\x9B2J\\x9D\\xFF"),
+              std::string::npos)
+        << shown.console;
+  }
+}
+
+// Exit statuses by severity: notes alone leave 0 (the example's half
+// minutes), warnings 1, errors 2 even where quilmar writes a report (a
+// file converted twice, whose report names doors 09:00 and 33).
+TEST(CheckProgramTest, TheStatusFollowsTheGravestFinding) {
+  RunOptions options;
+  options.workDir = QUILMAR_EXAMPLES;
+  const RunResult example = runQuilmarCheck({"doors.trk"}, options);
+  EXPECT_EQ(example.exitStatus, 0) << example.console;
+  EXPECT_NE(example.console.find(": note: "), std::string::npos);
+
+  TempDir dir;
+  writeFile(dir.file("twice.trk"), readFile(kCheckFixtures + "/twice_converted.trk"));
+  options.workDir = dir.path();
+  EXPECT_EQ(runQuilmar({"twice.trk", "report.txt"}, options).exitStatus, 0);
+  EXPECT_NE(readFile(dir.file("report.txt")).find("to 10:30"), std::string::npos);
+  const RunResult twiceChecked = runQuilmarCheck({"twice.trk"}, options);
+  EXPECT_EQ(twiceChecked.exitStatus, 2);
+  EXPECT_EQ(twiceChecked.console.rfind("twice.trk:1:36: error: stray carriage return before the line end", 0), 0u)
+      << twiceChecked.console;
+}
+
+// -q keeps the errors and the closing line; --format=json gives one
+// document with every line the text shows.
+TEST(CheckProgramTest, QuietAndJson) {
+  RunOptions options;
+  options.workDir = kCheckFixtures;
+  const RunResult quiet = runQuilmarCheck({"--quiet", "mistakes_after_shift.trk"}, options);
+  const RunResult full = runQuilmarCheck({"mistakes_after_shift.trk"}, options);
+  EXPECT_EQ(quiet.exitStatus, 2);
+  EXPECT_NE(full.console.find(": warning: read on its own"), std::string::npos);
+  std::string errorsOnly;
+  size_t from = 0;
+  for (size_t end; (end = full.console.find('\n', from)) != std::string::npos; from = end + 1) {
+    const std::string line = full.console.substr(from, end + 1 - from);
+    if (line.find(": warning: ") == std::string::npos && line.find(": note: ") == std::string::npos)
+      errorsOnly += line;
+  }
+  EXPECT_EQ(quiet.console, errorsOnly);
+  EXPECT_EQ(runQuilmarCheck({"-q", "mistakes_after_shift.trk"}, options).console, errorsOnly);
+
+  const RunResult json = runQuilmarCheck({"--format=json", "na_minutes.trk"}, options);
+  EXPECT_EQ(json.exitStatus, 1);
+  EXPECT_EQ(json.console,
+            "{\n"
+            "  \"file\": \"na_minutes.trk\",\n"
+            "  \"findings\": [\n"
+            "    {\"file\": \"na_minutes.trk\", \"line\": 3, \"column\": 32, \"severity\": \"warning\", "
+            "\"code\": \"Q203\", \"message\": \"minutes field \\\"n/a\\\" is no plain number: quilmar "
+            "counts 0 minutes; write the minutes as a number\"}\n"
+            "  ],\n"
+            "  \"verdict\": {\"writesReport\": true, \"doors\": 3, \"runs\": 4, \"minutes\": 76, "
+            "\"from\": \"12-01-26\", \"to\": \"13-01-26\", \"message\": \"quilmar will write the "
+            "report: 3 doors, 4 runs, 76 minutes, from \\\"12-01-26\\\" to \\\"13-01-26\\\"\"},\n"
+            "  \"status\": 1\n"
+            "}\n");
+}
+
+// Output that cannot be written is a failure, said on standard error in
+// one line, with status 3, for the findings, the JSON and --help alike.
+TEST(CheckProgramTest, LostOutputIsAFailure) {
+  RunOptions options;
+  options.workDir = kCheckFixtures;
+  options.standardOutput = "/dev/full";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"clean.trk"}, std::vector<std::string>{"lf_only.trk"},
+        std::vector<std::string>{"--format=json", "clean.trk"}, std::vector<std::string>{"--help"},
+        std::vector<std::string>{"--version"}}) {
+    const RunResult result = runQuilmarCheck(arguments, options);
+    EXPECT_EQ(result.exitStatus, 3) << arguments.back();
+    EXPECT_EQ(result.standardError, "quilmar-check: standard output: No space left on device\n")
+        << arguments.back();
+  }
+}
+
+// quilmar-check opens the name it is given; a name quilmar cannot be given
+// is an error that says why, and the closing line says what quilmar does
+// with it, which is what quilmar does.
+TEST(CheckProgramTest, NamesQuilmarCannotBeGiven) {
+  TempDir dir;
+  ::mkdir(dir.file("board logs").c_str(), 0755);
+  const std::string records = readFile(kCheckFixtures + "/clean.trk");
+  writeFile(dir.file("board logs/doors.trk"), records);
+  writeFile(dir.file("a+b.trk"), records);
+  writeFile(dir.file("clean.trk"), records);
+  RunOptions options;
+  options.workDir = dir.path();
+  const std::string renamed =
+      "; with the names mended, quilmar will write the report: 3 doors, 4 runs, 113 minutes, "
+      "from \"12-01-26\" to \"13-01-26\"\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string output;
+    int quilmarStatus;
+  } cases[] = {
+      {{"board logs/doors.trk"},
+       "board logs/doors.trk: error: quilmar cannot be given the tracking file's name \"board "
+       "logs/doors.trk\": a blank ends a word on quilmar's command line; rename the file [Q501]\n"
+       "board logs/doors.trk: quilmar will end with error 53, \"File not found\", as it takes "
+       "\"BOARD\" for the tracking file" + renamed,
+       53},
+      {{"a+b.trk"},
+       "a+b.trk: error: quilmar cannot be given the tracking file's name \"a+b.trk\": quilmar's "
+       "file names hold no '+'; rename the file [Q501]\n"
+       "a+b.trk: quilmar will end with error 64, \"Bad file name\", as it takes \"A+B.TRK\" for "
+       "the tracking file" + renamed,
+       64},
+      {{"clean.trk", "my report.txt"},
+       "clean.trk: error: quilmar cannot be given the report's name \"my report.txt\": a blank "
+       "ends a word on quilmar's command line; choose another name [Q501]\n"
+       "clean.trk: quilmar will read this file and write its report to \"MY\"" + renamed,
+       0},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = runQuilmarCheck(c.arguments, options);
+    EXPECT_EQ(result.console, c.output);
+    EXPECT_EQ(result.exitStatus, 2);
+    std::vector<std::string> quilmarArguments = c.arguments;
+    if (quilmarArguments.size() == 1) quilmarArguments.push_back("report.txt");
+    EXPECT_EQ(runQuilmar(quilmarArguments, options).exitStatus, c.quilmarStatus);
+  }
 }
 
 }  // namespace

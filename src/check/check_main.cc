@@ -1,7 +1,9 @@
-// quilmar-check tracking-file [report-file]: what quilmar will make of a
-// tracking file, and where and why the file will not give the report its
-// owner expects.
+// quilmar-check [-q] [--format=text|json] tracking-file [report-file]: what
+// quilmar will make of a tracking file, and where and why the file will not
+// give the report its owner expects.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -10,50 +12,87 @@
 
 namespace {
 
+constexpr std::string_view kProgram = "quilmar-check";
+
 constexpr std::string_view kHelp =
-    "Usage: quilmar-check [--help] [--version] tracking-file [report-file]\n"
+    "Usage: quilmar-check [-q] [--format=text|json] tracking-file [report-file]\n"
     "Reads a tracking file exactly as quilmar reads it and tells what quilmar\n"
     "will do with it: the report it writes or the error it ends with, and\n"
     "where. Findings in the file come first, one a line, as\n"
-    "FILE:LINE:COLUMN: message, lines counted as an editor counts them.\n"
-    "The report file's name takes room in quilmar's memory: give it when the\n"
-    "file holds many door names.\n"
+    "FILE:LINE:COLUMN: error|warning|note: message [CODE], lines counted as\n"
+    "an editor counts them; quilmar-check(1) tells what each code means and\n"
+    "how to mend it. The report file's name takes room in quilmar's memory:\n"
+    "give it when the file holds many door names.\n"
     "\n"
-    "Exit status: 0 nothing found, 1 findings but quilmar writes the report,\n"
-    "2 quilmar will fail, 3 the check cannot run.\n";
+    "  -q, --quiet      print the errors and the closing line only\n"
+    "  --format=json    print one JSON document instead\n"
+    "  --help           print this text\n"
+    "  --version        print the version\n"
+    "\n"
+    "Exit status: 0 nothing above a note, 1 warnings but quilmar writes the\n"
+    "report, 2 errors (quilmar fails, or reads records out of place), 3 the\n"
+    "check cannot run or its output cannot be written.\n";
 
-void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void writeStandardError(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+// Writes `text` and flushes it; a failure is told on standard error and
+// ends the check with status 3.
+int print(std::string_view text, int status) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+                       std::fflush(stdout) == 0;
+  if (written) return status;
+  const int error = errno;
+  writeStandardError(quilmar::fileFailureText(
+      kProgram, "standard output", error != 0 ? std::strerror(error) : "write error"));
+  return quilmar::kCannotCheck;
+}
+
+int usageError(const std::string& problem) {
+  writeStandardError(quilmar::usageErrorText(kProgram, problem));
+  return quilmar::kCannotCheck;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  constexpr std::string_view kProgram = "quilmar-check";
   const quilmar::CompanionArguments arguments = quilmar::splitCompanionArguments(argc, argv);
   switch (quilmar::standardRequest(arguments)) {
     case quilmar::StandardRequest::help:
-      print(kHelp);
-      return quilmar::kNothingFound;
+      return print(kHelp, quilmar::kNothingFound);
     case quilmar::StandardRequest::version:
-      print(quilmar::versionText(kProgram, QUILMAR_VERSION));
-      return quilmar::kNothingFound;
+      return print(quilmar::versionText(kProgram, QUILMAR_VERSION), quilmar::kNothingFound);
     case quilmar::StandardRequest::none:
       break;
   }
-  std::string problem;
-  if (!arguments.options.empty())
-    problem = quilmar::unknownOptionProblem(arguments.options[0]);
-  else if (arguments.operands.empty())
-    problem = "missing tracking file";
-  else if (arguments.operands.size() > 2)
-    problem = quilmar::extraOperandProblem(arguments.operands[2]);
-  if (!problem.empty()) {
-    print(quilmar::usageErrorText(kProgram, problem));
-    return quilmar::kCannotCheck;
+  bool quiet = false, json = false;
+  for (const quilmar::CompanionOption& option : arguments.options) {
+    if (option.text == "-q" || option.text == "--quiet") {
+      quiet = true;
+    } else if (option.name == "--format" && option.value) {
+      if (*option.value != "text" && *option.value != "json")
+        return usageError(quilmar::badOptionValueProblem(option, "text or json"));
+      json = *option.value == "json";
+    } else {
+      return usageError(quilmar::unknownOptionProblem(option));
+    }
   }
+  if (arguments.operands.empty()) return usageError("missing tracking file");
+  if (arguments.operands.size() > 2)
+    return usageError(quilmar::extraOperandProblem(arguments.operands[2]));
   const std::string_view tracking = arguments.operands[0];
   const quilmar::CheckResult result =
       arguments.operands.size() == 2 ? quilmar::checkTrackingFile(tracking, arguments.operands[1])
                                      : quilmar::checkTrackingFile(tracking);
-  print(quilmar::formatCheckResult(tracking, result));
-  return quilmar::checkStatus(result);
+  const int status = quilmar::checkStatus(result);
+  if (!result.cannotRun.empty()) {
+    writeStandardError(quilmar::formatCheckResult(tracking, result));
+    return status;
+  }
+  return print(json ? quilmar::formatCheckJson(tracking, result)
+                    : quilmar::formatCheckResult(tracking, result, quiet),
+               status);
 }

@@ -7,11 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "check/file_window.h"
 #include "check/findings.h"
 #include "check/line_count.h"
+#include "check/line_shape.h"
 #include "report/door_table.h"
 #include "report/piece_reader.h"
 #include "report/report_writer.h"
@@ -19,11 +21,26 @@
 
 namespace quilmar {
 
-/// Why the record after this one does not start at a line's start.
+/// Why the record after this one does not start at a line's start: the
+/// byte that causes it, and the field it stands in.
 struct Cause {
-  enum Kind { kNone, kBlankLine, kLineFeed, kShortLine, kSixthField, kMinutesEndEarly } kind = kNone;
+  enum Kind {
+    kNone,
+    kBlankLine,
+    kCrCrLf,
+    kLineFeed,
+    kShortLine,
+    kCommaInField,
+    kSixthField,
+    kMinutesEndEarly
+  } kind = kNone;
   EditorPosition at;
+  uint64_t offset = 0;
   int field = 0;
+  /// The text the fix names: the field that holds the comma, the minutes
+  /// that end at a blank, with what quilmar counts for them.
+  std::string text;
+  std::string value;
 };
 
 /// Everything one check keeps: the table is large, so it lives on the heap.
@@ -49,8 +66,13 @@ struct CheckRun {
   bool atLineStart = true;
   bool inShift = false;
   Cause recordCause;
-  Cause shiftCause;
-  EditorPosition shiftCauseRecordAt;
+  // The line the record starts, as its owner wrote it, when it starts one
+  // and is read field by field: the comma too many is told from it.
+  LineShape recordLine;
+  // The records out of place: where the first starts, and how many.
+  uint64_t shiftStart = 0;
+  EditorPosition shiftAt;
+  uint64_t shiftRecords = 0;
   // The record being read.
   int recordNumber = 0;
   uint64_t recordStart = 0;
@@ -72,7 +94,7 @@ struct CheckRun {
   // Where the reader stopped: the offset after its last byte read.
   uint64_t readEnd = 0;
   // The phase a failure comes from.
-  enum Phase { kReading, kPlainLine, kAdding, kEndTest, kReport } phase = kReading;
+  enum Phase { kReading, kAdding, kEndTest, kReport } phase = kReading;
   int field = 0;
   uint64_t fieldStart = 0;
 };

@@ -1,36 +1,65 @@
 #include "check/findings.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <vector>
 
 namespace quilmar {
 
 namespace {
 
-// What the "and N more" line calls the findings of each kind.
-constexpr std::string_view kPlural[kFindingKinds] = {
-    "line feeds that are no line end",
-    "NUL bytes",
-    "blank lines read as a field",
-    "records that start inside a line",
-    "empty records",
-    "empty minutes fields",
-    "minutes in quotes",
-    "minutes fields that are no number",
-    "minutes fields that end early",
-    "minutes that are not whole",
-    "door names that differ only in case",
-    "door names that differ only in blanks at their ends",
-    "door names that look the same in the report",
-    "door names cut inside a character",
-    "end-of-file marks",
-    "early ends",
-    "limits",
-    "zero totals",
+// By FindingKind. A code, once given, stays with its kind.
+constexpr FindingInfo kInfo[kFindingKinds] = {
+    {"Q101", Severity::kError, "line end CR CR LF", "line ends CR CR LF"},
+    {"Q102", Severity::kError, "line feed without a carriage return",
+     "line feeds without a carriage return"},
+    {"Q103", Severity::kError, "blank line read as a field", "blank lines read as a field"},
+    {"Q104", Severity::kError, "line with too few fields", "lines with too few fields"},
+    {"Q105", Severity::kError, "comma inside a field", "commas inside a field"},
+    {"Q106", Severity::kError, "sixth field", "sixth fields"},
+    {"Q107", Severity::kError, "minutes field that ends at a blank",
+     "minutes fields that end at a blank"},
+    {"Q108", Severity::kError, "run of records out of place", "runs of records out of place"},
+    {"Q201", Severity::kWarning, "empty minutes field", "empty minutes fields"},
+    {"Q202", Severity::kWarning, "minutes field in quotes", "minutes fields in quotes"},
+    {"Q203", Severity::kWarning, "minutes field that is no number",
+     "minutes fields that are no number"},
+    {"Q204", Severity::kNote, "minutes that are not whole", "minutes that are not whole"},
+    {"Q301", Severity::kWarning, "door name that differs only in case",
+     "door names that differ only in case"},
+    {"Q302", Severity::kWarning, "door name that differs only in blanks at its ends",
+     "door names that differ only in blanks at their ends"},
+    {"Q303", Severity::kWarning, "door name that looks the same in the report",
+     "door names that look the same in the report"},
+    {"Q304", Severity::kWarning, "door name cut inside a character",
+     "door names cut inside a character"},
+    {"Q401", Severity::kWarning, "NUL byte", "NUL bytes"},
+    {"Q402", Severity::kWarning, "empty record", "empty records"},
+    {"Q403", Severity::kWarning, "end-of-file mark", "end-of-file marks"},
+    {"Q404", Severity::kError, "early end", "early ends"},
+    {"Q405", Severity::kWarning, "limit", "limits"},
+    {"Q406", Severity::kError, "zero total", "zero totals"},
+    {"Q501", Severity::kError, "name quilmar cannot be given", "names quilmar cannot be given"},
 };
 
+bool before(const FindingLine& a, const FindingLine& b) {
+  // Line 0, the file as a whole, comes after every place.
+  const uint64_t lineA = a.at.line == 0 ? UINT64_MAX : a.at.line;
+  const uint64_t lineB = b.at.line == 0 ? UINT64_MAX : b.at.line;
+  if (lineA != lineB) return lineA < lineB;
+  return a.at.column < b.at.column;
+}
+
 }  // namespace
+
+const FindingInfo& findingInfo(FindingKind kind) { return kInfo[static_cast<int>(kind)]; }
+
+std::string_view severityName(Severity severity) {
+  switch (severity) {
+    case Severity::kNote: return "note";
+    case Severity::kWarning: return "warning";
+    case Severity::kError: break;
+  }
+  return "error";
+}
 
 void addFinding(Findings& findings, FindingKind kind, uint64_t offset, EditorPosition at,
                 std::string message) {
@@ -49,75 +78,34 @@ void countFinding(Findings& findings, FindingKind kind, EditorPosition at) {
   ++of.total;
 }
 
+Severity worstSeverity(const Findings& findings) {
+  Severity worst = Severity::kNote;
+  for (int kind = 0; kind < kFindingKinds; ++kind)
+    if (findings.kind[kind].total != 0)
+      worst = std::max(worst, kInfo[kind].severity);
+  return worst;
+}
+
 bool anyFinding(const Findings& findings) {
   for (const FindingsOfKind& of : findings.kind)
     if (of.total != 0) return true;
   return false;
 }
 
-std::string placePrefix(std::string_view fileName, EditorPosition at) {
-  std::string prefix(fileName);
-  if (at.line != 0) {
-    prefix.append(":").append(std::to_string(at.line));
-    prefix.append(":").append(std::to_string(at.column));
+std::vector<FindingLine> findingLines(const Findings& findings) {
+  std::vector<FindingLine> lines;
+  for (int k = 0; k < kFindingKinds; ++k) {
+    const FindingsOfKind& of = findings.kind[k];
+    const FindingKind kind = static_cast<FindingKind>(k);
+    for (int i = 0; i < of.shownCount; ++i)
+      lines.push_back({kind, of.shown[i].at, of.shown[i].message, 0});
+    if (of.total > static_cast<uint64_t>(of.shownCount))
+      lines.push_back({kind, of.firstUnshown, {}, of.total - static_cast<uint64_t>(of.shownCount)});
   }
-  return prefix.append(": ");
-}
-
-std::string formatFindings(std::string_view fileName, const Findings& findings) {
-  std::vector<const Finding*> shown;
-  for (const FindingsOfKind& of : findings.kind)
-    for (int i = 0; i < of.shownCount; ++i) shown.push_back(&of.shown[i]);
-  // Kinds are listed in a fixed order, so a stable sort keeps it among
-  // findings at one offset.
-  std::stable_sort(shown.begin(), shown.end(),
-                   [](const Finding* a, const Finding* b) { return a->offset < b->offset; });
-  std::string text, aboutTheWholeFile;
-  for (const Finding* finding : shown)
-    (finding->at.line == 0 ? aboutTheWholeFile : text) +=
-        placePrefix(fileName, finding->at) + finding->message + "\n";
-  for (int kind = 0; kind < kFindingKinds; ++kind) {
-    const FindingsOfKind& of = findings.kind[kind];
-    const uint64_t more = of.total - static_cast<uint64_t>(of.shownCount);
-    if (more == 0) continue;
-    text += placePrefix(fileName, of.firstUnshown) + "and " + withThousands(more) + " more " +
-            std::string(kPlural[kind]) + "\n";
-  }
-  return text + aboutTheWholeFile;
-}
-
-std::string withThousands(uint64_t number) {
-  const std::string digits = std::to_string(number);
-  std::string grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (digits.size() - i) % 3 == 0) grouped.push_back(',');
-    grouped.push_back(digits[i]);
-  }
-  return grouped;
-}
-
-std::string quoted(std::string_view text, size_t longest) {
-  std::string shown = "\"";
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (i == longest) {
-      shown += "...";
-      break;
-    }
-    const unsigned char byte = static_cast<unsigned char>(text[i]);
-    if (byte == '\r') shown += "\\r";
-    else if (byte == '\n') shown += "\\n";
-    else if (byte == '\t') shown += "\\t";
-    else if (byte == '"') shown += "\\\"";
-    else if (byte == '\\') shown += "\\\\";
-    else if (byte < 32 || byte == 127) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      shown += hex;
-    } else {
-      shown += static_cast<char>(byte);
-    }
-  }
-  return shown + "\"";
+  // Kinds are gathered in a fixed order, so a stable sort keeps it among
+  // lines at one place.
+  std::stable_sort(lines.begin(), lines.end(), before);
+  return lines;
 }
 
 }  // namespace quilmar

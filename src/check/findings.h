@@ -1,5 +1,5 @@
-// What the check finds in a tracking file, each at its place, and how the
-// findings are shown: a finding that repeats is shown at its first few
+// What the check finds in a tracking file, each at its place, with its
+// severity and its code: a finding that repeats is kept at its first few
 // places and then only counted, so that a huge file gives a screenful.
 #ifndef QUILMAR_CHECK_FINDINGS_H_
 #define QUILMAR_CHECK_FINDINGS_H_
@@ -7,38 +7,79 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check/line_count.h"
 
 namespace quilmar {
 
+/// How much a finding matters, least first.
+enum class Severity {
+  /// A harmless fact: the report says what the file says.
+  kNote,
+  /// The report is written from the records as they stand, but likely not
+  /// as the file's owner means.
+  kWarning,
+  /// quilmar fails, or records are read out of place, so that the report
+  /// does not say what the file says.
+  kError,
+};
+
+/// One kind of finding for each thing the check tells; each has a code of
+/// its own (findingInfo), never given to another kind.
 enum class FindingKind : int {
+  // What moves the records after it out of place: their cause, at the
+  // byte that causes it, and the records moved, told once.
+  kCrCrLf,
   kLoneLineFeed,
-  kNulByte,
   kBlankLineField,
+  kShortLine,
+  kCommaInField,
+  kSixthField,
+  kMinutesEndEarly,
   kShiftedRecord,
-  kEmptyRecord,
+  // The minutes of a record.
   kMinutesEmpty,
   kMinutesQuoted,
   kMinutesNoNumber,
-  kMinutesEndEarly,
   kMinutesRounded,
+  // Door names as the table and the report keep them.
   kDoorCase,
   kDoorEndBlanks,
   kDoorSameInReport,
   kDoorCutCharacter,
+  // Bytes, the file's end and quilmar's limits.
+  kNulByte,
+  kEmptyRecord,
   kEndMark,
   kFileEndsEarly,
   kNearLimit,
   kZeroTotal,
+  // The name quilmar would be given.
+  kNameNotGiven,
 };
-inline constexpr int kFindingKinds = static_cast<int>(FindingKind::kZeroTotal) + 1;
+inline constexpr int kFindingKinds = static_cast<int>(FindingKind::kNameNotGiven) + 1;
+
+/// What every finding of a kind shares.
+struct FindingInfo {
+  /// The stable code, "Q101": the manual tells what each means and how to
+  /// mend it.
+  std::string_view code;
+  Severity severity;
+  /// What the "and N more" line calls one of them and several.
+  std::string_view one;
+  std::string_view many;
+};
+const FindingInfo& findingInfo(FindingKind kind);
+
+/// "error", "warning" or "note".
+std::string_view severityName(Severity severity);
 
 /// Places of one kind shown in full; further ones are counted.
 inline constexpr int kPlacesShown = 3;
 
 struct Finding {
-  /// The file offset, for the order in which findings are shown.
+  /// The file offset where it was found.
   uint64_t offset = 0;
   EditorPosition at;
   std::string message;
@@ -70,23 +111,23 @@ void addFinding(Findings& findings, FindingKind kind, uint64_t offset, EditorPos
 /// Adds a finding that is not shown (showsNext was false).
 void countFinding(Findings& findings, FindingKind kind, EditorPosition at);
 
+/// The gravest severity among the findings; kNote when there are none.
+Severity worstSeverity(const Findings& findings);
 bool anyFinding(const Findings& findings);
 
-/// The findings as lines, each "FILE:LINE:COLUMN: message" (or "FILE:
-/// message" for one about the whole file): the ones shown in file order,
-/// then for each kind with more of them one line at the first place not
-/// shown, counting them.
-std::string formatFindings(std::string_view fileName, const Findings& findings);
+/// A line of the check's output: a finding shown, or the count of the
+/// findings of its kind not shown (`more`), at the first of them.
+struct FindingLine {
+  FindingKind kind;
+  EditorPosition at;
+  /// The finding's message; empty for a count.
+  std::string_view message;
+  uint64_t more = 0;
+};
 
-/// "FILE:LINE:COLUMN: " or "FILE: " for no place.
-std::string placePrefix(std::string_view fileName, EditorPosition at);
-
-/// A count with a comma between groups of three digits: 1,204.
-std::string withThousands(uint64_t number);
-
-/// `text` in double quotes, with control bytes and the quote spelled out
-/// (\r, \n, \t, \", \xHH) and cut after `longest` bytes with "...".
-std::string quoted(std::string_view text, size_t longest = 40);
+/// Every line in line order (and by kind at one place), the findings about
+/// the file as a whole last.
+std::vector<FindingLine> findingLines(const Findings& findings);
 
 }  // namespace quilmar
 

@@ -11,6 +11,7 @@
 
 #include "check/findings.h"
 #include "check/line_count.h"
+#include "check/quilmar_names.h"
 
 namespace quilmar {
 
@@ -37,7 +38,12 @@ struct CheckResult {
   /// opened or read.
   std::string cannotRun;
   Findings findings;
+  /// What quilmar does with the file's records.
   Verdict verdict;
+  /// Whether quilmar can be given the names as typed; when it cannot,
+  /// what it does with them instead, which comes before the verdict.
+  bool namesRefused = false;
+  NameOutcome names;
 };
 
 /// The report name assumed when none is given: an eight-and-three name.
@@ -54,21 +60,33 @@ CheckResult checkTrackingFile(std::string_view trackingName,
                               std::string_view reportName = kAssumedReportName,
                               size_t blockBytes = 0);
 
-/// The closing line: what quilmar will do.
-std::string formatVerdict(std::string_view fileName, const Verdict& verdict);
+/// Everything the check prints, in the compilers' form: the findings
+/// ("FILE:LINE:COLUMN: error|warning|note: message [CODE]") and the closing
+/// line, what quilmar will do; or the one line saying why the check could
+/// not run. `quiet` keeps errors and the closing line alone. Written in
+/// check_output.cc.
+std::string formatCheckResult(std::string_view fileName, const CheckResult& result,
+                              bool quiet = false);
 
-/// Everything the check prints: the findings and the closing line, or the
-/// one line saying why it could not run.
-std::string formatCheckResult(std::string_view fileName, const CheckResult& result);
+/// The same as one JSON document: the file, every finding with its place,
+/// severity, code and message, and the verdict.
+std::string formatCheckJson(std::string_view fileName, const CheckResult& result);
 
 /// The check's exit statuses.
 enum CheckStatus {
+  /// Nothing above a note.
   kNothingFound = 0,
+  /// Warnings; quilmar writes the report.
   kFindingsButReport = 1,
+  /// Errors: quilmar fails, or reads records out of place.
   kQuilmarFails = 2,
+  /// The check cannot run, or its output cannot be written.
   kCannotCheck = 3,
 };
 CheckStatus checkStatus(const CheckResult& result);
+
+/// Whether quilmar ends with an error on the file given as typed.
+bool quilmarFails(const CheckResult& result);
 
 }  // namespace quilmar
 

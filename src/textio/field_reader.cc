@@ -353,6 +353,11 @@ void openInput(FieldReader& reader, std::string_view typedName) {
   startReading(reader, 0);
 }
 
+void openNamedInput(FieldReader& reader, std::string_view typedName) {
+  openNamedInputFile(reader.file, typedName);
+  startReading(reader, 0);
+}
+
 void restartInput(FieldReader& reader, uint64_t offset) {
   // Blocks stand where reading from the first byte puts them: where a
   // block ends decides which fields go the fast ways, and so the place

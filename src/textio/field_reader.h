@@ -81,6 +81,8 @@ struct FieldReader {
 /// Opens the existing file the user typed as `typedName` for reading, at
 /// its first byte. Raises 64, 76, 70, 75 or 53 as the file services do.
 void openInput(FieldReader& reader, std::string_view typedName);
+/// The same without the file-name rules (openNamedInputFile).
+void openNamedInput(FieldReader& reader, std::string_view typedName);
 
 /// Reads the next field as a string into `value`, a stored text. Raises 62,
 /// "Input past end of file", when no field is left, and 14, "Out of string

@@ -101,6 +101,10 @@ void writePending(OutputFile& file, bool closing) {
 
 void openInputFile(InputFile& file, std::string_view typedName) {
   checkFileName(typedName);
+  openNamedInputFile(file, typedName);
+}
+
+void openNamedInputFile(InputFile& file, std::string_view typedName) {
   const FoundPath found = findFile(typedName);
   if (found.status == FoundPath::kMissingDirectory) raiseRunTimeError(kPathNotFound);
   if (found.status == FoundPath::kMissingFile) raiseRunTimeError(kFileNotFound);

@@ -34,6 +34,11 @@ struct InputFile {
 /// when the buffer does not fit.
 void openInputFile(InputFile& file, std::string_view typedName);
 
+/// The same for a name that skips the file-name rules (checkFileName):
+/// quilmar-check reads the file a user names, whatever quilmar would make
+/// of the name.
+void openNamedInputFile(InputFile& file, std::string_view typedName);
+
 /// Reads the next block into `buffer`; returns the bytes read, 0 at the end
 /// of the file. A failed read releases the file and raises 70 or 75.
 size_t readInputBlock(InputFile& file, unsigned char* buffer, size_t capacity);

@@ -1,0 +1,86 @@
+#include "check/minutes_findings.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "check/minutes_text.h"
+#include "check/record_shift.h"
+#include "companion_text.h"
+#include "textio/number_scan.h"
+
+namespace quilmar {
+
+std::string minutesValue(double value) {
+  if (value == std::nearbyint(value) && std::fabs(value) < 1e15)
+    return std::to_string(static_cast<int64_t>(value));
+  char text[32];
+  const float single = static_cast<float>(value);
+  const auto result = single == value ? std::to_chars(text, text + sizeof text, single)
+                                      : std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+std::string_view withoutQuotes(std::string_view text) {
+  if (text.empty() || text[0] != '"') return text;
+  text.remove_prefix(1);
+  return text.substr(0, text.find('"'));
+}
+
+void noteMinutesText(CheckRun& run, std::string_view text, uint64_t offset, EditorPosition at,
+                     double value) {
+  FindingKind kind;
+  switch (minutesForm(text)) {
+    case MinutesForm::kWhole:
+    case MinutesForm::kDecimal: return;
+    case MinutesForm::kEmpty: kind = FindingKind::kMinutesEmpty; break;
+    case MinutesForm::kQuoted: kind = FindingKind::kMinutesQuoted; break;
+    default: kind = FindingKind::kMinutesNoNumber; break;
+  }
+  if (!showsNext(run.findings, kind)) {
+    countFinding(run.findings, kind, at);
+    return;
+  }
+  const std::string counted = "quilmar counts " + minutesValue(value) + " minutes";
+  std::string message;
+  if (kind == FindingKind::kMinutesEmpty)
+    message = "empty minutes field: " + counted + "; write the minutes";
+  else if (kind == FindingKind::kMinutesQuoted)
+    message = "minutes in quotes, " + quotedText(withoutQuotes(text)) +
+              ": a number field knows no quotes, and " + counted + "; remove the quotes";
+  else
+    message = "minutes field " + quotedText(text) + " is no plain number: " + counted +
+              "; write the minutes as a number";
+  addFinding(run.findings, kind, offset, at, std::move(message));
+}
+
+void afterMinutes(CheckRun& run, const FieldFacts& facts, bool first) {
+  run.minutesAt = facts.firstAt;
+  const double value = first ? run.record.wholeMinutes : run.record.minutes;
+  if (facts.end == FieldEnd::kComma)
+    noteCause(run, Cause{Cause::kSixthField, facts.endAt, facts.endOffset, kMinutesField, {}, {}});
+  if (facts.end == FieldEnd::kHandedBack) {
+    // The minutes as written, up to the comma or line end after them.
+    std::string_view written = windowBytes(run.window, facts.first, 64);
+    written = written.substr(0, written.find_first_of(std::string_view(",\r\n\0\x1a", 5)));
+    written = written.substr(0, written.find_last_not_of(' ') + 1);
+    noteCause(run, Cause{Cause::kMinutesEndEarly, facts.endAt, facts.endOffset, kMinutesField,
+                         std::string(written), minutesValue(value)});
+  }
+  // In a record out of place, or one that moves the next, what stands in
+  // the minutes field follows from the cause, which is told instead.
+  if (run.inShift || run.recordCause.kind != Cause::kNone) return;
+  if (first && minutesForm(facts.text) == MinutesForm::kDecimal) {
+    const double written = scanNumber(facts.text).value;
+    if (written != value) {
+      if (showsNext(run.findings, FindingKind::kMinutesRounded))
+        addFinding(run.findings, FindingKind::kMinutesRounded, facts.first, facts.firstAt,
+                   "minutes " + facts.text + " are not whole: quilmar rounds them to " +
+                       minutesValue(value) + " as it reads the first record");
+      else
+        countFinding(run.findings, FindingKind::kMinutesRounded, facts.firstAt);
+    }
+  }
+  noteMinutesText(run, facts.text, facts.first, facts.firstAt, value);
+}
+
+}  // namespace quilmar

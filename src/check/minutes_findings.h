@@ -1,0 +1,36 @@
+// The minutes of a record: what quilmar counts for a minutes field that is
+// empty, in quotes or no plain number, and what the rounding of minutes
+// that are not whole does.
+#ifndef QUILMAR_CHECK_MINUTES_FINDINGS_H_
+#define QUILMAR_CHECK_MINUTES_FINDINGS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "check/check_run.h"
+#include "check/field_bytes.h"
+
+namespace quilmar {
+
+/// A minutes value as short as it can be written and read back the same:
+/// the later records' minutes are single precision.
+std::string minutesValue(double value);
+
+/// The text inside the double quotes that start `text` (to the closing
+/// one, if any).
+std::string_view withoutQuotes(std::string_view text);
+
+/// Findings on the text of a minutes field at `at`; `value` is what the
+/// reader made of it.
+void noteMinutesText(CheckRun& run, std::string_view text, uint64_t offset, EditorPosition at,
+                     double value);
+
+/// After the minutes field of a record read field by field: how it ended
+/// (a sixth field, minutes that end at a blank) and, in a record in place,
+/// what its text and the first record's rounding make of it.
+void afterMinutes(CheckRun& run, const FieldFacts& facts, bool first);
+
+}  // namespace quilmar
+
+#endif  // QUILMAR_CHECK_MINUTES_FINDINGS_H_

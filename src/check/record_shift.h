@@ -1,0 +1,40 @@
+// Records out of place: a record that ends inside a line moves every
+// record after it until one ends at a line's end. The check tells the
+// cause once, at the byte that causes it, with its fix; the records moved
+// once, as one finding; and reads each line they cover on its own as
+// well, so that one run shows every line to mend.
+#ifndef QUILMAR_CHECK_RECORD_SHIFT_H_
+#define QUILMAR_CHECK_RECORD_SHIFT_H_
+
+#include <cstdint>
+
+#include "check/check_run.h"
+
+namespace quilmar {
+
+/// Notes what may move the records after the one being read; the first
+/// cause in a record is the one that counts.
+void noteCause(CheckRun& run, Cause cause);
+
+/// Before a record read field by field that starts a line in place: the
+/// shape of its line, from which the comma too many is told.
+void noteRecordLine(CheckRun& run);
+
+/// Before a record: one that starts inside a line is out of place.
+void startRecordShift(CheckRun& run);
+
+/// After a record: one that ends inside a line, itself in place, moves the
+/// next (its cause is told); one out of place that ends at a line's end,
+/// or at the data's end, ends the records out of place (they are told).
+void endRecordShift(CheckRun& run);
+
+/// The file ends inside a record while records are out of place.
+void endShiftAtFailure(CheckRun& run);
+
+/// Reads the line that starts at `lineStart` (line run.lines.line) on its
+/// own, as a record, and tells the mistakes it holds, marked as such.
+void readLineAlone(CheckRun& run, uint64_t lineStart);
+
+}  // namespace quilmar
+
+#endif  // QUILMAR_CHECK_RECORD_SHIFT_H_
