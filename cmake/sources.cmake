@@ -81,6 +81,7 @@ set(QUILMAR_CHECK_SOURCES
   ${QUILMAR_ROOT}/src/check/field_bytes.cc
   ${QUILMAR_ROOT}/src/check/file_end.cc
   ${QUILMAR_ROOT}/src/check/file_window.cc
+  ${QUILMAR_ROOT}/src/check/finding_words.cc
   ${QUILMAR_ROOT}/src/check/findings.cc
   ${QUILMAR_ROOT}/src/check/line_shape.cc
   ${QUILMAR_ROOT}/src/check/minutes_findings.cc

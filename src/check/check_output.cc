@@ -2,7 +2,7 @@
 // people and editors, or one JSON document for scripts.
 #include <string>
 
-#include "check/table_findings.h"
+#include "check/finding_words.h"
 #include "check/tracking_check.h"
 #include "companion_text.h"
 #include "textio/run_time_error.h"
@@ -13,8 +13,14 @@ namespace {
 
 std::string placePrefix(std::string_view fileName, EditorPosition at) {
   std::string prefix = escapedText(fileName, false);
-  if (at.line != 0) prefix += ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
-  return prefix + ": ";
+  if (at.line != 0) {
+    prefix += ':';
+    prefix += std::to_string(at.line);
+    prefix += ':';
+    prefix += std::to_string(at.column);
+  }
+  prefix += ": ";
+  return prefix;
 }
 
 std::string lineMessage(const FindingLine& line) {

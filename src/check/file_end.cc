@@ -3,8 +3,8 @@
 #include <string>
 
 #include "check/field_bytes.h"
+#include "check/finding_words.h"
 #include "check/line_shape.h"
-#include "check/table_findings.h"
 
 namespace quilmar {
 

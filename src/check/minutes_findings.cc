@@ -3,28 +3,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "check/finding_words.h"
 #include "check/minutes_text.h"
 #include "check/record_shift.h"
 #include "companion_text.h"
 #include "textio/number_scan.h"
 
 namespace quilmar {
-
-std::string minutesValue(double value) {
-  if (value == std::nearbyint(value) && std::fabs(value) < 1e15)
-    return std::to_string(static_cast<int64_t>(value));
-  char text[32];
-  const float single = static_cast<float>(value);
-  const auto result = single == value ? std::to_chars(text, text + sizeof text, single)
-                                      : std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
-
-std::string_view withoutQuotes(std::string_view text) {
-  if (text.empty() || text[0] != '"') return text;
-  text.remove_prefix(1);
-  return text.substr(0, text.find('"'));
-}
 
 void noteMinutesText(CheckRun& run, std::string_view text, uint64_t offset, EditorPosition at,
                      double value) {

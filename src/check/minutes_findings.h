@@ -13,14 +13,6 @@
 
 namespace quilmar {
 
-/// A minutes value as short as it can be written and read back the same:
-/// the later records' minutes are single precision.
-std::string minutesValue(double value);
-
-/// The text inside the double quotes that start `text` (to the closing
-/// one, if any).
-std::string_view withoutQuotes(std::string_view text);
-
 /// Findings on the text of a minutes field at `at`; `value` is what the
 /// reader made of it.
 void noteMinutesText(CheckRun& run, std::string_view text, uint64_t offset, EditorPosition at,

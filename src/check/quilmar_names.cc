@@ -4,6 +4,7 @@
 #include "platform/native_files.h"
 #include "report/tracking_reader.h"
 #include "textio/file_services.h"
+#include "textio/program_endings.h"
 #include "textio/run_time_error.h"
 #include "textio/text_storage.h"
 

@@ -2,10 +2,8 @@
 
 #include <string>
 
-#include "check/field_bytes.h"
+#include "check/finding_words.h"
 #include "check/line_shape.h"
-#include "check/minutes_findings.h"
-#include "check/table_findings.h"
 #include "companion_text.h"
 
 namespace quilmar {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "check/door_names.h"
-#include "check/minutes_findings.h"
+#include "check/finding_words.h"
 #include "companion_text.h"
 #include "report/door_table.h"
 #include "textio/text_storage.h"
@@ -21,21 +21,6 @@ std::string placeText(EditorPosition at) {
 }
 
 }  // namespace
-
-std::string withThousands(int64_t number) {
-  const std::string digits = std::to_string(number < 0 ? -static_cast<uint64_t>(number)
-                                                       : static_cast<uint64_t>(number));
-  std::string grouped = number < 0 ? "-" : "";
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (digits.size() - i) % 3 == 0) grouped.push_back(',');
-    grouped.push_back(digits[i]);
-  }
-  return grouped;
-}
-
-std::string countOf(int64_t number, std::string_view one, std::string_view many) {
-  return withThousands(number) + " " + std::string(number == 1 ? one : many);
-}
 
 void addToTable(CheckRun& run) {
   run.phase = CheckRun::kAdding;

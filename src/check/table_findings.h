@@ -24,12 +24,6 @@ void noteDoorNames(CheckRun& run);
 /// limits.
 void noteLimits(CheckRun& run, bool complete);
 
-/// A count with a comma between groups of three digits: 1,204, -2,000.
-std::string withThousands(int64_t number);
-
-/// "1 door", "1,000 doors".
-std::string countOf(int64_t number, std::string_view one, std::string_view many);
-
 }  // namespace quilmar
 
 #endif  // QUILMAR_CHECK_TABLE_FINDINGS_H_

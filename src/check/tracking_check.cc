@@ -7,6 +7,7 @@
 #include "check/field_bytes.h"
 #include "check/file_end.h"
 #include "check/file_window.h"
+#include "check/finding_words.h"
 #include "check/line_shape.h"
 #include "check/minutes_findings.h"
 #include "check/record_shift.h"
