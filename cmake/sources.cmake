@@ -38,6 +38,7 @@ set(QUILMAR_TEXTIO_SOURCES
 # it, and the tests of those files; QUILMAR_PLATFORM picks one.
 set(QUILMAR_PLATFORM_SOURCES_posix
   ${QUILMAR_ROOT}/src/platform/case_insensitive_lookup.cc
+  ${QUILMAR_ROOT}/src/platform/posix_arguments.cc
   ${QUILMAR_ROOT}/src/platform/posix_console.cc
   ${QUILMAR_ROOT}/src/platform/posix_directory.cc
   ${QUILMAR_ROOT}/src/platform/posix_files.cc
@@ -49,6 +50,7 @@ set(QUILMAR_PLATFORM_TESTS_posix
   ${QUILMAR_ROOT}/src/platform/posix_files_test.cc)
 
 set(QUILMAR_PLATFORM_SOURCES_windows
+  ${QUILMAR_ROOT}/src/platform/windows_arguments.cc
   ${QUILMAR_ROOT}/src/platform/windows_console.cc
   ${QUILMAR_ROOT}/src/platform/windows_files.cc
   ${QUILMAR_ROOT}/src/platform/windows_image.cc
@@ -97,10 +99,11 @@ set(QUILMAR_VIEW_SOURCES
   ${QUILMAR_ROOT}/src/view/terminal_view.cc
   ${QUILMAR_ROOT}/src/view/view_command_line.cc)
 # Its streams (src/view/streams.h) are the platform's, linked into the
-# program alone; there are no Windows streams, and the Windows build makes
-# no quilmar-view.
+# program alone.
 set(QUILMAR_VIEW_PLATFORM_SOURCES_posix
   ${QUILMAR_ROOT}/src/view/posix_streams.cc)
+set(QUILMAR_VIEW_PLATFORM_SOURCES_windows
+  ${QUILMAR_ROOT}/src/view/windows_streams.cc)
 set(QUILMAR_VIEW_UNIT_TESTS
   ${QUILMAR_ROOT}/src/view/colour_code_test.cc
   ${QUILMAR_ROOT}/src/view/cp437_test.cc

@@ -7,6 +7,7 @@
 
 #include "check/tracking_check.h"
 #include "companion_options.h"
+#include "platform/native_arguments.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), std
 
 int main(int argc, char** argv) {
   constexpr std::string_view kProgram = "quilmar-check";
-  const quilmar::CompanionArguments arguments = quilmar::splitCompanionArguments(argc, argv);
+  const quilmar::CompanionArguments arguments =
+      quilmar::splitCompanionArguments(quilmar::commandArguments(argc, argv));
   switch (quilmar::standardRequest(arguments)) {
     case quilmar::StandardRequest::help:
       print(kHelp);
