@@ -17,10 +17,14 @@
 //                                          write succeeds with no byte written),
 //                                          its standard error in the file ERRORS,
 //                                          and says "exit STATUS" when it ends
+//   windows_fault_helper console-mode FILE adds a line to FILE with the mode of
+//                                          the console on standard output, in
+//                                          hexadecimal ("none" for no console)
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -148,7 +152,23 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (mode == L"stalled" && argc >= 4) return runStalled(argc, argv);
+  if (mode == L"console-mode" && argc == 3) {
+    DWORD console = 0;
+    char line[32];
+    if (::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &console))
+      std::snprintf(line, sizeof line, "%lx\n", static_cast<unsigned long>(console));
+    else
+      std::snprintf(line, sizeof line, "none\n");
+    const HANDLE file = ::CreateFileW(argv[2], FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written;
+    if (file == INVALID_HANDLE_VALUE ||
+        !::WriteFile(file, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr))
+      fail("the file for the console's mode");
+    ::CloseHandle(file);
+    return 0;
+  }
   say("usage: windows_fault_helper exclusive PATH | fill PIPE FILE | gone PIPE | "
-      "stalled ERRORS PROGRAM [ARGUMENT...]");
+      "stalled ERRORS PROGRAM [ARGUMENT...] | console-mode FILE");
   return 2;
 }
