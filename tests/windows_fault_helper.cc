@@ -19,7 +19,8 @@
 //                                          and says "exit STATUS" when it ends
 //   windows_fault_helper console-mode FILE adds a line to FILE with the mode of
 //                                          the console on standard output, in
-//                                          hexadecimal ("none" for no console)
+//                                          hexadecimal, and its output code page
+//                                          ("none" for no console)
 #include <windows.h>
 
 #include <cstdio>
@@ -156,7 +157,8 @@ int wmain(int argc, wchar_t** argv) {
     DWORD console = 0;
     char line[32];
     if (::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &console))
-      std::snprintf(line, sizeof line, "%lx\n", static_cast<unsigned long>(console));
+      std::snprintf(line, sizeof line, "%lx/%u\n", static_cast<unsigned long>(console),
+                    ::GetConsoleOutputCP());
     else
       std::snprintf(line, sizeof line, "none\n");
     const HANDLE file = ::CreateFileW(argv[2], FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,

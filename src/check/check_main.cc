@@ -1,13 +1,13 @@
 // quilmar-check tracking-file [report-file]: what quilmar will make of a
 // tracking file, and where and why the file will not give the report its
 // owner expects.
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "check/tracking_check.h"
 #include "companion_options.h"
 #include "platform/native_arguments.h"
+#include "platform/native_console.h"
 
 namespace {
 
@@ -23,12 +23,17 @@ constexpr std::string_view kHelp =
     "Exit status: 0 nothing found, 1 findings but quilmar writes the report,\n"
     "2 quilmar will fail, 3 the check cannot run.\n";
 
-void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+// The bytes as they are, on every system: a Windows console shows them as
+// UTF-8 (showUtf8OnConsole), where the C runtime's text mode would take
+// them in another code page.
+void print(std::string_view text) { quilmar::writeStandardOutput(text); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   constexpr std::string_view kProgram = "quilmar-check";
+  // File names and door names may hold any letters.
+  quilmar::showUtf8OnConsole();
   const quilmar::CompanionArguments arguments =
       quilmar::splitCompanionArguments(quilmar::commandArguments(argc, argv));
   switch (quilmar::standardRequest(arguments)) {

@@ -1,6 +1,6 @@
 // The seam to the operating system's console: byte writes to standard
-// output, whether standard input and output are an interactive console, and
-// the wait for one key.
+// output, whether standard input and output are an interactive console, the
+// wait for one key, and UTF-8 text shown as its letters.
 #ifndef QUILMAR_PLATFORM_NATIVE_CONSOLE_H_
 #define QUILMAR_PLATFORM_NATIVE_CONSOLE_H_
 
@@ -23,6 +23,12 @@ bool standardOutputIsConsole();
 /// press and reads it without echo; the interrupt key counts as a key. The
 /// console's settings are as they were when it returns.
 void waitForKey();
+
+/// Lets a console on standard output show the UTF-8 text the program writes
+/// as the letters it stands for, where the console would take its bytes in
+/// another code page (Windows), and puts the console's code page back when
+/// the program ends, also when it is interrupted.
+void showUtf8OnConsole();
 
 }  // namespace quilmar
 

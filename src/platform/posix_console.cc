@@ -1,4 +1,5 @@
 // The console seam on POSIX: write(2) and isatty(3) on descriptors 0 and 1.
+// A terminal takes the bytes in the character set of its own choosing.
 #include <errno.h>
 #include <unistd.h>
 
@@ -18,5 +19,7 @@ void writeStandardOutput(std::string_view bytes) {
 bool standardInputIsConsole() { return ::isatty(STDIN_FILENO) == 1; }
 
 bool standardOutputIsConsole() { return ::isatty(STDOUT_FILENO) == 1; }
+
+void showUtf8OnConsole() {}
 
 }  // namespace quilmar
