@@ -21,9 +21,10 @@ namespace {
 // Not in every SDK's headers.
 constexpr DWORD kVirtualTerminalProcessing = 0x0004;
 
-// The most one WriteFile or WriteConsoleW call is given; older consoles
-// refuse a write of much more than 64 KiB.
-constexpr std::size_t kMostBytesPerWrite = 1 << 30;
+// The most bytes one ReadFile or WriteFile call is given (a DWORD counts
+// them), and the most UTF-16 units one WriteConsoleW call is given: older
+// consoles refuse a write of much more than 64 KiB.
+constexpr std::size_t kMostBytesPerCall = 1 << 30;
 constexpr std::size_t kMostUnitsPerConsoleWrite = 8192;
 
 struct StandardStreams {
@@ -75,7 +76,7 @@ constexpr std::string_view kNothingTaken = "the output took none of the bytes wr
 bool writeBytes(HANDLE handle, std::string_view bytes, std::string& reason) {
   while (!bytes.empty()) {
     DWORD wrote = 0;
-    const DWORD size = static_cast<DWORD>(std::min(bytes.size(), kMostBytesPerWrite));
+    const DWORD size = static_cast<DWORD>(std::min(bytes.size(), kMostBytesPerCall));
     if (!::WriteFile(handle, bytes.data(), size, &wrote, nullptr)) {
       reason = reasonOf(::GetLastError());
       return false;
@@ -157,7 +158,7 @@ void closeInput(InputStream& input) {
 
 long long readSome(InputStream& input, char* buffer, std::size_t size, std::string& reason) {
   DWORD got = 0;
-  const DWORD capacity = static_cast<DWORD>(std::min(size, kMostBytesPerWrite));
+  const DWORD capacity = static_cast<DWORD>(std::min(size, kMostBytesPerCall));
   if (::ReadFile(reinterpret_cast<HANDLE>(input.handle), buffer, capacity, &got, nullptr))
     return got;
   const DWORD code = ::GetLastError();
