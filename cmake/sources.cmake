@@ -40,6 +40,7 @@ set(QUILMAR_TEXTIO_SOURCES
 set(QUILMAR_PLATFORM_SOURCES_posix
   ${QUILMAR_ROOT}/src/platform/case_insensitive_lookup.cc
   ${QUILMAR_ROOT}/src/platform/command_tail.cc
+  ${QUILMAR_ROOT}/src/platform/posix_arguments.cc
   ${QUILMAR_ROOT}/src/platform/posix_console.cc
   ${QUILMAR_ROOT}/src/platform/posix_directory.cc
   ${QUILMAR_ROOT}/src/platform/posix_files.cc
@@ -53,6 +54,7 @@ set(QUILMAR_PLATFORM_TESTS_posix
 
 set(QUILMAR_PLATFORM_SOURCES_windows
   ${QUILMAR_ROOT}/src/platform/command_tail.cc
+  ${QUILMAR_ROOT}/src/platform/windows_arguments.cc
   ${QUILMAR_ROOT}/src/platform/windows_console.cc
   ${QUILMAR_ROOT}/src/platform/windows_files.cc
   ${QUILMAR_ROOT}/src/platform/windows_image.cc
@@ -116,10 +118,11 @@ set(QUILMAR_VIEW_SOURCES
   ${QUILMAR_ROOT}/src/view/terminal_view.cc
   ${QUILMAR_ROOT}/src/view/view_command_line.cc)
 # Its streams (src/view/streams.h) are the platform's, linked into the
-# program alone; there are no Windows streams, and the Windows build makes
-# no quilmar-view.
+# program alone.
 set(QUILMAR_VIEW_PLATFORM_SOURCES_posix
   ${QUILMAR_ROOT}/src/view/posix_streams.cc)
+set(QUILMAR_VIEW_PLATFORM_SOURCES_windows
+  ${QUILMAR_ROOT}/src/view/windows_streams.cc)
 set(QUILMAR_VIEW_UNIT_TESTS
   ${QUILMAR_ROOT}/src/view/colour_code_test.cc
   ${QUILMAR_ROOT}/src/view/cp437_test.cc

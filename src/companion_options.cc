@@ -4,11 +4,10 @@
 
 namespace quilmar {
 
-CompanionArguments splitCompanionArguments(int argc, const char* const* argv) {
+CompanionArguments splitCompanionArguments(const std::vector<std::string>& words) {
   CompanionArguments arguments;
   bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
+  for (const std::string_view argument : words) {
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
       arguments.operands.emplace_back(argument);
     } else if (argument == "--") {

@@ -36,10 +36,11 @@ struct CompanionArguments {
   std::vector<std::string> operands;
 };
 
-/// Sorts argv[1] to argv[argc - 1]: an argument that starts with '-' and is
-/// longer than "-" is an option, until an argument "--", which is dropped;
-/// everything else, and everything after "--", is an operand, in order.
-CompanionArguments splitCompanionArguments(int argc, const char* const* argv);
+/// Sorts the words after the program's name (commandArguments in
+/// platform/native_arguments.h): a word that starts with '-' and is longer
+/// than "-" is an option, until a word "--", which is dropped; everything
+/// else, and everything after "--", is an operand, in order.
+CompanionArguments splitCompanionArguments(const std::vector<std::string>& words);
 
 /// What --help and --version ask for.
 enum class StandardRequest { none, help, version };

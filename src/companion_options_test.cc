@@ -7,9 +7,8 @@
 namespace quilmar {
 namespace {
 
-CompanionArguments split(std::vector<const char*> arguments) {
-  arguments.insert(arguments.begin(), "program");
-  return splitCompanionArguments(static_cast<int>(arguments.size()), arguments.data());
+CompanionArguments split(const std::vector<const char*>& arguments) {
+  return splitCompanionArguments(std::vector<std::string>(arguments.begin(), arguments.end()));
 }
 
 std::vector<std::string> optionTexts(const CompanionArguments& arguments) {

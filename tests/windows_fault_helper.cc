@@ -10,10 +10,22 @@
 //                                          further file can be opened
 //   windows_fault_helper gone PIPE         a named pipe whose reader goes away as
 //                                          soon as a writer has connected
+//   windows_fault_helper stalled ERRORS PROGRAM [ARGUMENT...]
+//                                          runs PROGRAM with the ARGUMENTs, its
+//                                          standard output a pipe that takes
+//                                          nothing (full, in no-wait mode: each
+//                                          write succeeds with no byte written),
+//                                          its standard error in the file ERRORS,
+//                                          and says "exit STATUS" when it ends
+//   windows_fault_helper console-mode FILE adds a line to FILE with the mode of
+//                                          the console on standard output, in
+//                                          hexadecimal, and its output code page
+//                                          ("none" for no console)
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -66,6 +78,38 @@ void connect(HANDLE pipe) {
     fail("ConnectNamedPipe");
 }
 
+// The pipe of `stalled`: no reader ever takes a byte, and a write that
+// finds it full returns at once, having written none.
+int runStalled(int argc, wchar_t** argv) {
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE reader, writer;
+  if (!::CreatePipe(&reader, &writer, &inherited, 1)) fail("CreatePipe");
+  DWORD noWait = PIPE_NOWAIT;
+  if (!::SetNamedPipeHandleState(writer, &noWait, nullptr, nullptr)) fail("SetNamedPipeHandleState");
+  const HANDLE errors = ::CreateFileW(argv[2], GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (errors == INVALID_HANDLE_VALUE) fail("open of the file for standard error");
+  const HANDLE none = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &inherited, OPEN_EXISTING, 0, nullptr);
+  std::wstring commandLine;
+  for (int i = 3; i < argc; ++i) commandLine += (i > 3 ? L" \"" : L"\"") + std::wstring(argv[i]) + L"\"";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = none;
+  startup.hStdOutput = writer;
+  startup.hStdError = errors;
+  PROCESS_INFORMATION process;
+  if (!::CreateProcessW(argv[3], commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &process))
+    fail("CreateProcessW");
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 0;
+  ::GetExitCodeProcess(process.hProcess, &status);
+  say("exit " + std::to_string(status));
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -108,6 +152,25 @@ int wmain(int argc, wchar_t** argv) {
     waitForEndOfInput();
     return 0;
   }
-  say("usage: windows_fault_helper exclusive PATH | fill PIPE FILE | gone PIPE");
+  if (mode == L"stalled" && argc >= 4) return runStalled(argc, argv);
+  if (mode == L"console-mode" && argc == 3) {
+    DWORD console = 0;
+    char line[32];
+    if (::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &console))
+      std::snprintf(line, sizeof line, "%lx/%u\n", static_cast<unsigned long>(console),
+                    ::GetConsoleOutputCP());
+    else
+      std::snprintf(line, sizeof line, "none\n");
+    const HANDLE file = ::CreateFileW(argv[2], FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written;
+    if (file == INVALID_HANDLE_VALUE ||
+        !::WriteFile(file, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr))
+      fail("the file for the console's mode");
+    ::CloseHandle(file);
+    return 0;
+  }
+  say("usage: windows_fault_helper exclusive PATH | fill PIPE FILE | gone PIPE | "
+      "stalled ERRORS PROGRAM [ARGUMENT...] | console-mode FILE");
   return 2;
 }

@@ -1,14 +1,14 @@
 // quilmar-check [-q] [--format=text|json] tracking-file [report-file]: what
 // quilmar will make of a tracking file, and where and why the file will not
 // give the report its owner expects.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "check/tracking_check.h"
 #include "companion_options.h"
+#include "platform/native_arguments.h"
+#include "platform/native_console.h"
 
 namespace {
 
@@ -38,16 +38,14 @@ void writeStandardError(std::string_view text) {
   std::fflush(stderr);
 }
 
-// Writes `text` and flushes it; a failure is told on standard error and
-// ends the check with status 3.
+// Writes `text` as its bytes are, on every system: a Windows console shows
+// them as UTF-8 (showUtf8OnConsole), where the C runtime's text mode would
+// take them in another code page. A failure, a write that takes nothing
+// included, is told on standard error and ends the check with status 3.
 int print(std::string_view text, int status) {
-  errno = 0;
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-                       std::fflush(stdout) == 0;
-  if (written) return status;
-  const int error = errno;
-  writeStandardError(quilmar::fileFailureText(
-      kProgram, "standard output", error != 0 ? std::strerror(error) : "write error"));
+  std::string reason;
+  if (quilmar::writeStandardOutput(text, &reason)) return status;
+  writeStandardError(quilmar::fileFailureText(kProgram, "standard output", reason));
   return quilmar::kCannotCheck;
 }
 
@@ -59,7 +57,10 @@ int usageError(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const quilmar::CompanionArguments arguments = quilmar::splitCompanionArguments(argc, argv);
+  // File names and door names may hold any letters.
+  quilmar::showUtf8OnConsole();
+  const quilmar::CompanionArguments arguments =
+      quilmar::splitCompanionArguments(quilmar::commandArguments(argc, argv));
   switch (quilmar::standardRequest(arguments)) {
     case quilmar::StandardRequest::help:
       return print(kHelp, quilmar::kNothingFound);

@@ -76,8 +76,7 @@ void afterPlainLine(CheckRun& run, uint64_t start, uint64_t end) {
   const std::string_view line = recordBytes(run, start, end);
   const bool lineFeed = line.back() == '\n';
   const size_t lineEnd = line.size() - 1 - lineFeed;
-  const void* lastComma = memrchr(line.data(), ',', lineEnd);
-  const size_t minutesFrom = static_cast<size_t>(static_cast<const char*>(lastComma) - line.data()) + 1;
+  const size_t minutesFrom = line.substr(0, lineEnd).rfind(',') + 1;
   const std::string_view minutes = line.substr(minutesFrom, lineEnd - minutesFrom);
   run.minutesAt = positionOf(run.lines, start + minutesFrom);
   run.recordContent = true;

@@ -1,8 +1,14 @@
 // The console seam on Windows: WriteFile on the standard output handle, so
 // that bytes go out as they are (no text-mode translation of line ends),
 // and GetConsoleMode on the standard handles, which only a real console
-// answers: NUL, a file or a pipe does not.
+// answers: NUL, a file or a pipe does not. A console takes the bytes
+// written to it in its output code page, which SetConsoleOutputCP sets for
+// the console and so for every program in it: UTF-8 while the program
+// runs, the code page it had once the program has ended.
 #include <windows.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "platform/native_console.h"
 
@@ -13,21 +19,53 @@ bool isConsole(DWORD standardHandle) {
   DWORD mode;
   return ::GetConsoleMode(::GetStdHandle(standardHandle), &mode) != 0;
 }
+
+// The console's own code page, while the program has it set to UTF-8.
+UINT savedOutputCodePage = 0;
+
+void restoreOutputCodePage() {
+  if (savedOutputCodePage == 0) return;
+  ::SetConsoleOutputCP(savedOutputCodePage);
+  savedOutputCodePage = 0;
+}
+
+// Ctrl+C or a closed console window: FALSE lets the system's own handling
+// end the process once the code page is back.
+BOOL WINAPI restoreOnInterrupt(DWORD) {
+  if (savedOutputCodePage != 0) ::SetConsoleOutputCP(savedOutputCodePage);
+  return FALSE;
+}
 }  // namespace
 
-void writeStandardOutput(std::string_view bytes) {
+bool writeStandardOutput(std::string_view bytes, std::string* reason) {
   const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   while (!bytes.empty()) {
     DWORD written = 0;
-    if (!::WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written == 0)
-      return;
+    const BOOL wrote =
+        ::WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    if (!wrote || written == 0) {
+      // A write that takes nothing reports no error, and takes nothing more.
+      if (reason != nullptr)
+        *reason = !wrote ? "Windows error " + std::to_string(::GetLastError())
+                         : "a write took no bytes";
+      return false;
+    }
     bytes.remove_prefix(written);
   }
+  return true;
 }
 
 bool standardInputIsConsole() { return isConsole(STD_INPUT_HANDLE); }
 
 bool standardOutputIsConsole() { return isConsole(STD_OUTPUT_HANDLE); }
+
+void showUtf8OnConsole() {
+  if (savedOutputCodePage != 0 || !standardOutputIsConsole()) return;
+  const UINT codePage = ::GetConsoleOutputCP();
+  if (codePage == 0 || codePage == CP_UTF8 || !::SetConsoleOutputCP(CP_UTF8)) return;
+  savedOutputCodePage = codePage;
+  std::atexit(restoreOutputCodePage);
+  ::SetConsoleCtrlHandler(restoreOnInterrupt, TRUE);
+}
 
 }  // namespace quilmar

@@ -74,4 +74,9 @@ void writeStandardError(std::string_view bytes) {
 
 bool standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
+// A terminal takes the escapes as they come.
+bool turnOnTerminalEscapes() { return true; }
+
+void restoreStandardStreams() {}
+
 }  // namespace quilmar::view

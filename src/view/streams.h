@@ -1,18 +1,20 @@
 // The byte streams quilmar-view reads and writes: a report file or
 // standard input, standard output and standard error. Each platform
-// supplies them (posix_streams.cc).
+// supplies them (posix_streams.cc, windows_streams.cc).
 #ifndef QUILMAR_VIEW_STREAMS_H_
 #define QUILMAR_VIEW_STREAMS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace quilmar::view {
 
-/// An open input: a file or standard input.
+/// An open input: a file or standard input, by the system's descriptor or
+/// handle.
 struct InputStream {
-  int handle = -1;
+  intptr_t handle = -1;
   bool ownsHandle = false;
 };
 
@@ -48,6 +50,14 @@ void writeStandardError(std::string_view bytes);
 
 /// Whether standard output is a terminal.
 bool standardOutputIsTerminal();
+
+/// Readies a terminal on standard output for the colour escapes, where it
+/// must be asked to take them (a Windows console); false when it cannot
+/// take them. What it changes is put back by restoreStandardStreams.
+bool turnOnTerminalEscapes();
+
+/// Puts back what turnOnTerminalEscapes changed, once the output is done.
+void restoreStandardStreams();
 
 }  // namespace quilmar::view
 

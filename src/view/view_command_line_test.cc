@@ -9,10 +9,9 @@ namespace {
 
 using Action = ViewRequest::Action;
 
-ViewRequest parse(std::vector<const char*> arguments) {
-  arguments.insert(arguments.begin(), "quilmar-view");
+ViewRequest parse(const std::vector<const char*>& arguments) {
   return parseViewCommandLine(
-      splitCompanionArguments(static_cast<int>(arguments.size()), arguments.data()));
+      splitCompanionArguments(std::vector<std::string>(arguments.begin(), arguments.end())));
 }
 
 TEST(ViewCommandLine, ReadsOptionsAndTheFile) {

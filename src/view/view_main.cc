@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "companion_options.h"
+#include "platform/native_arguments.h"
 #include "view/report_view.h"
 #include "view/streams.h"
 #include "view/view_command_line.h"
@@ -35,7 +36,11 @@ int showReport(const ViewRequest& request) {
     writeStandardError(fileFailureText(kViewProgram, inputName, reason));
     return kCompanionFailure;
   }
-  const bool colour = useColour(request.colour, standardOutputIsTerminal(), std::getenv("NO_COLOR"));
+  bool colour = !request.html &&
+                useColour(request.colour, standardOutputIsTerminal(), std::getenv("NO_COLOR"));
+  // A terminal that cannot take the escapes would show them as text: the
+  // codes are dropped there, unless the colours are asked for always.
+  if (colour && !turnOnTerminalEscapes()) colour = request.colour == ColourChoice::always;
   ReportView view = makeReportView(request.html, colour);
   std::vector<char> block(kBlockSize);
   std::string out;
@@ -66,6 +71,7 @@ int showReport(const ViewRequest& request) {
     if (got == 0) break;
   }
   closeInputStream(input);
+  restoreStandardStreams();
   return status;
 }
 
@@ -73,7 +79,8 @@ int showReport(const ViewRequest& request) {
 
 int main(int argc, char** argv) {
   prepareStandardStreams();
-  const ViewRequest request = parseViewCommandLine(splitCompanionArguments(argc, argv));
+  const ViewRequest request =
+      parseViewCommandLine(splitCompanionArguments(commandArguments(argc, argv)));
   switch (request.action) {
     case ViewRequest::Action::help: return writeText(viewHelpText());
     case ViewRequest::Action::version: return writeText(versionText(kViewProgram, QUILMAR_VERSION));
