@@ -387,6 +387,24 @@ TEST(CheckProgramTest, LostOutputIsAFailure) {
   }
 }
 
+// An output that takes nothing (write() returning 0, which no file here
+// does by itself: the fault library makes it) is lost output too: the
+// check ends with status 3 instead of writing for ever.
+TEST(CheckProgramTest, OutputTakingNothingIsAFailure) {
+  RunOptions options;
+  options.workDir = kCheckFixtures;
+  options.timeLimitSeconds = 60;
+  options.faults = {"QUILMAR_TEST_WRITE_NOTHING_TO_FD=1"};
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"clean.trk"}, std::vector<std::string>{"--format=json", "clean.trk"},
+        std::vector<std::string>{"--help"}}) {
+    const RunResult result = runQuilmarCheck(arguments, options);
+    EXPECT_EQ(result.exitStatus, 3) << arguments.back();
+    EXPECT_EQ(result.standardError, "quilmar-check: standard output: a write took no bytes\n")
+        << arguments.back();
+  }
+}
+
 // quilmar-check opens the name it is given; a name quilmar cannot be given
 // is an error that says why, and the closing line says what quilmar does
 // with it, which is what quilmar does.
