@@ -43,7 +43,9 @@ set(QUILMAR_PLATFORM_SOURCES_posix
   ${QUILMAR_ROOT}/src/platform/posix_files.cc
   ${QUILMAR_ROOT}/src/platform/posix_image.cc
   ${QUILMAR_ROOT}/src/platform/posix_keyboard.cc
-  ${QUILMAR_ROOT}/src/platform/posix_process.cc)
+  ${QUILMAR_ROOT}/src/platform/posix_process.cc
+  ${QUILMAR_ROOT}/src/platform/posix_replacement.cc
+  ${QUILMAR_ROOT}/src/platform/posix_signal_cleanup.cc)
 set(QUILMAR_PLATFORM_TESTS_posix
   ${QUILMAR_ROOT}/src/platform/case_insensitive_lookup_test.cc
   ${QUILMAR_ROOT}/src/platform/posix_files_test.cc)
@@ -54,6 +56,7 @@ set(QUILMAR_PLATFORM_SOURCES_windows
   ${QUILMAR_ROOT}/src/platform/windows_image.cc
   ${QUILMAR_ROOT}/src/platform/windows_keyboard.cc
   ${QUILMAR_ROOT}/src/platform/windows_process.cc
+  ${QUILMAR_ROOT}/src/platform/windows_replacement.cc
   ${QUILMAR_ROOT}/src/platform/windows_text.cc)
 set(QUILMAR_PLATFORM_TESTS_windows
   ${QUILMAR_ROOT}/src/platform/windows_files_test.cc)

@@ -620,6 +620,13 @@ void checkRun(CheckRun& run, const std::string& path, std::string_view reportNam
   noteEndMark(run);
 }
 
+// Why the tracking file cannot be opened, in the words of quilmar's error
+// table, except where that table's words would mislead here.
+std::string openFailureText(uint16_t number) {
+  if (number == kTooManyFiles) return "too many open files";
+  return std::string(errorMessage(number));
+}
+
 }  // namespace
 
 CheckResult checkTrackingFile(std::string_view trackingName, std::string_view reportName,
@@ -642,7 +649,7 @@ CheckResult checkTrackingFile(std::string_view trackingName, std::string_view re
   try {
     openTrackingFile(run->reader, words.word[0].typed);
   } catch (const RunTimeError& failure) {
-    result.cannotRun = "the file cannot be opened: " + std::string(errorMessage(failure.number));
+    result.cannotRun = "the file cannot be opened: " + openFailureText(failure.number);
     return result;
   }
   const std::string path = findFile(words.word[0].typed).path;

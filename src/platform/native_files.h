@@ -34,7 +34,9 @@ enum class FileFailure {
 
 /// Where a name typed by the user leads.
 struct FoundPath {
-  enum Status { kFound, kMissingFile, kMissingDirectory };
+  /// kTooManyOpen: a directory on the way could not be searched for the
+  /// name because no further file can be opened.
+  enum Status { kFound, kMissingFile, kMissingDirectory, kTooManyOpen };
   Status status;
   /// The path to hand to openForReading or openForWriting; for kMissingFile
   /// the missing file's path, for kMissingDirectory the missing directory's.
@@ -46,8 +48,8 @@ struct FoundPath {
 /// by their exact bytes.
 FoundPath findFile(std::string_view typed);
 
-/// Opens the existing file at `path` for reading, never waiting for a peer
-/// (a named pipe with no writer does not hold the program up).
+/// Opens the existing file at `path` for reading. A named pipe's open waits
+/// for a writer, as any reader of one does; nothing else waits for a peer.
 FileFailure openForReading(const std::string& path, NativeFile& file);
 
 /// Opens the file at `path` for writing, creating it or discarding its

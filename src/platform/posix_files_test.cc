@@ -72,10 +72,12 @@ TEST(PosixDirectory, ProbesAndListsEntries) {
   EXPECT_EQ(probeEntry(file), EntryState::kExists);
   EXPECT_EQ(probeEntry(dir.file("entry")), EntryState::kMissing);
   EXPECT_EQ(probeEntry(file + "/below"), EntryState::kUnknown);
-  std::vector<std::string> names = listDirectory(dir.path());
+  std::vector<std::string> names;
+  EXPECT_EQ(listDirectory(dir.path(), names), FileFailure::kNone);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{".", "..", "Entry"}));
-  EXPECT_TRUE(listDirectory(file).empty());
+  EXPECT_EQ(listDirectory(file, names), FileFailure::kPathNotFound);
+  EXPECT_TRUE(names.empty());
 }
 
 }  // namespace
