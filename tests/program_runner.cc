@@ -182,6 +182,11 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
                    static_cast<rlim_t>(options.addressSpaceLimit)};
       ::setrlimit(RLIMIT_AS, &limit);
     }
+    if (options.openFileLimit >= 0) {
+      rlimit limit{static_cast<rlim_t>(options.openFileLimit),
+                   static_cast<rlim_t>(options.openFileLimit)};
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
     if (options.timeLimitSeconds > 0) ::alarm(options.timeLimitSeconds);  // kept across exec
     // A disposition of "ignore" would be kept across exec.
     ::signal(SIGPIPE, SIG_DFL);

@@ -24,6 +24,8 @@ struct RunOptions {
   bool asUnprivilegedUser = false;
   /// A limit on the address space in bytes (RLIMIT_AS); negative for none.
   long long addressSpaceLimit = -1;
+  /// A limit on open descriptors (RLIMIT_NOFILE); negative for none.
+  long long openFileLimit = -1;
   /// Ends a run that takes longer than this many seconds with SIGALRM, so
   /// that a program waiting for good fails its test instead of hanging it;
   /// 0 for no limit.

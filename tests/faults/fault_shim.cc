@@ -14,6 +14,16 @@
 //   QUILMAR_TEST_SHORT_WRITE_TO_FD=n         most k bytes a call (a short
 //   QUILMAR_TEST_SHORT_WRITE_TO_FILE=name    write, as a pipe or a slow
 //                                            device may give).
+//   QUILMAR_TEST_WRITE_STALLS_TO_FD=n      write() to the target takes its
+//                                            bytes, then waits for a signal
+//                                            for good: a write that a signal
+//                                            comes to part-way.
+// Descriptors:
+//   QUILMAR_TEST_TAKE_ALL_DESCRIPTORS=1    at start, once every library is
+//                                            loaded, takes every descriptor
+//                                            the limit on open files leaves
+//                                            (a process that has as many
+//                                            files open as it may).
 // Reads:
 //   QUILMAR_TEST_READ_FAILS_ON_FILE=name   read() and pread() of the target
 //   QUILMAR_TEST_READ_FAILS_AFTER=n          work n times (counted over all
@@ -26,6 +36,7 @@
 //                                            a limit on tasks.
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
 #include <stdlib.h>
@@ -72,6 +83,12 @@ Function next(const char* name) {
   return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
+__attribute__((constructor)) void takeAllDescriptors() {
+  if (numberFrom("QUILMAR_TEST_TAKE_ALL_DESCRIPTORS", 0) == 0) return;
+  while (::open("/dev/null", O_RDONLY | O_CLOEXEC) >= 0) {
+  }
+}
+
 }  // namespace
 
 extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
@@ -82,7 +99,11 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
   if (atMost > 0 && count > static_cast<size_t>(atMost) &&
       isTarget(fd, "QUILMAR_TEST_SHORT_WRITE_TO_FD", "QUILMAR_TEST_SHORT_WRITE_TO_FILE"))
     count = static_cast<size_t>(atMost);
-  return realWrite(fd, bytes, count);
+  const ssize_t written = realWrite(fd, bytes, count);
+  if (isTarget(fd, "QUILMAR_TEST_WRITE_STALLS_TO_FD", "")) {
+    for (;;) ::pause();
+  }
+  return written;
 }
 
 extern "C" ssize_t read(int fd, void* buffer, size_t count) {
