@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -291,7 +294,6 @@ TEST(HostileInput, AnEndOfFileMarkAnywhereEndsTheDataThere) {
 TEST(HostileInput, SpecialFilesAsTheTrackingFileEndWithoutWaiting) {
   TempDir dir;
   ASSERT_EQ(::mkdir(dir.file("folder.trk").c_str(), 0755), 0);
-  ASSERT_EQ(::mkfifo(dir.file("pipe.trk").c_str(), 0644), 0);
   ASSERT_EQ(::symlink("loop.trk", dir.file("loop.trk").c_str()), 0);
   ASSERT_EQ(::symlink("nowhere.trk", dir.file("dangling.trk").c_str()), 0);
   struct Case {
@@ -302,8 +304,6 @@ TEST(HostileInput, SpecialFilesAsTheTrackingFileEndWithoutWaiting) {
   const Case cases[] = {
       {"folder.trk", 75, "Path/File access error"},
       {"/dev/null", 62, "Input past end of file"},
-      // No writer: the pipe reads as empty at once instead of waiting.
-      {"pipe.trk", 62, "Input past end of file"},
       {"loop.trk", 75, "Path/File access error"},
       {"dangling.trk", 53, "File not found"},
   };
@@ -338,6 +338,58 @@ TEST(HostileInput, APipeWithAWriterIsReadToTheWritersEnd) {
   closer.join();
   EXPECT_EQ(run.console, "");
   EXPECT_EQ(run.exitStatus, 0);
+  TempDir regular;
+  writeFile(regular.file(kTrackingName), kSmallTrackingFile);
+  ASSERT_EQ(runOn(regular).exitStatus, 0);
+  EXPECT_EQ(readFile(dir.file(kReportName)), readFile(regular.file(kReportName)));
+}
+
+// Whether process `pid` is blocked opening a FIFO, or has ended (then
+// false), once it is one or the other. Where the system does not show the
+// kernel function a process waits in, an open call that does not return.
+bool waitUntilBlockedInFifoOpen(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  for (;;) {
+    int status;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+    std::string wchan, call;
+    std::ifstream(proc + "/wchan") >> wchan;
+    std::ifstream(proc + "/syscall") >> call;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // only to look again
+    if (call != std::to_string(SYS_openat)) continue;
+    // The kernel's wait for a FIFO's partner, by its name in recent and in
+    // older kernels; a kernel that names none leaves only the call.
+    if (wchan == "wait_for_partner" || wchan == "fifo_open" || wchan.empty() || wchan == "0")
+      return true;
+  }
+}
+
+TEST(HostileInput, AFifoAsTheTrackingFileWaitsForItsWriterAsCatDoes) {
+  TempDir dir;
+  const std::string fifo = dir.file("pipe.trk");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int devNull = ::open("/dev/null", O_RDWR);
+    ::dup2(devNull, STDIN_FILENO), ::dup2(devNull, STDOUT_FILENO), ::dup2(devNull, STDERR_FILENO);
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    ::execl(QUILMAR_BINARY, QUILMAR_BINARY, "pipe.trk", kReportName, nullptr);
+    ::_exit(127);
+  }
+  ASSERT_GT(child, 0);
+  const bool waited = waitUntilBlockedInFifoOpen(child);
+  // The writer comes only now; its open meets the program's.
+  const int writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC | (waited ? 0 : O_NONBLOCK));
+  if (writer >= 0) {
+    EXPECT_EQ(::write(writer, kSmallTrackingFile, sizeof kSmallTrackingFile - 1),
+              static_cast<ssize_t>(sizeof kSmallTrackingFile - 1));
+    ::close(writer);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(waited) << "the program did not wait for a writer";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   TempDir regular;
   writeFile(regular.file(kTrackingName), kSmallTrackingFile);
   ASSERT_EQ(runOn(regular).exitStatus, 0);

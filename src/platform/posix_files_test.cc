@@ -2,7 +2,10 @@
 // failure kind that can be brought about for any user, and the transfers.
 #include "platform/native_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,11 +13,13 @@
 
 #include "platform/native_directory.h"
 #include "platform/open_failure_cases.h"
+#include "textio/file_services.h"
 #include "textio/test_support.h"
 
 namespace quilmar {
 namespace {
 
+using test_support::errorOf;
 using test_support::TempDir;
 
 TEST(PosixFiles, OpenFailuresAreToldByKind) {
@@ -78,6 +83,31 @@ TEST(PosixDirectory, ProbesAndListsEntries) {
   EXPECT_EQ(names, (std::vector<std::string>{".", "..", "Entry"}));
   EXPECT_EQ(listDirectory(file, names), FileFailure::kPathNotFound);
   EXPECT_TRUE(names.empty());
+}
+
+// Takes every descriptor under a limit of 64, then ends the process with 0
+// when `name` fails with 67 both as the report and as the tracking file.
+void openWithNoDescriptorLeft(const std::string& name) {
+  const rlimit limit{64, 64};
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+  while (::open("/dev/null", O_RDONLY | O_CLOEXEC) >= 0) {
+  }
+  OutputFile report;
+  InputFile tracking;
+  const uint16_t asReport = errorOf([&] { createOutputFile(report, name); });
+  const uint16_t asTracking = errorOf([&] { openInputFile(tracking, name); });
+  ::_exit(asReport == kTooManyFiles && asTracking == kTooManyFiles ? 0 : 1);
+}
+
+TEST(PosixFileServices, NoDescriptorLeftIsTooManyFilesForTheReportAndTheTrackingFile) {
+  TempDir dir;
+  dir.write("Doors.log", "a,b,c,d,1\r\n");
+  // Typed as it is the name is opened at once; in another case the folder
+  // is listed first, which needs a descriptor of its own.
+  for (const std::string& name : {dir.file("Doors.log"), dir.file("DOORS.LOG")}) {
+    SCOPED_TRACE(name);
+    EXPECT_EXIT(openWithNoDescriptorLeft(name), ::testing::ExitedWithCode(0), "");
+  }
 }
 
 }  // namespace
