@@ -396,6 +396,74 @@ TEST(HostileInput, AFifoAsTheTrackingFileWaitsForItsWriterAsCatDoes) {
   EXPECT_EQ(readFile(dir.file(kReportName)), readFile(regular.file(kReportName)));
 }
 
+// ---------------------------------------------------------------------------
+// A name matched regardless of case in a folder where anyone may plant a
+// link: a sticky folder that others may write, as /tmp is.
+
+// A sticky folder open to all in `dir`, owned by `owner` when that can be
+// given, holding the tracking file; its path.
+std::string sharedFolder(const TempDir& dir, const std::string& name, uid_t owner) {
+  const std::string folder = dir.file(name);
+  EXPECT_EQ(::mkdir(folder.c_str(), 0777), 0);
+  EXPECT_EQ(::chmod(folder.c_str(), 01777), 0);
+  if (owner != ::geteuid()) {
+    EXPECT_EQ(::lchown(folder.c_str(), owner, -1), 0);
+  }
+  writeFile(folder + "/" + kTrackingName, kSmallTrackingFile);
+  EXPECT_EQ(::chmod((folder + "/" + kTrackingName).c_str(), 0644), 0);
+  return folder;
+}
+
+TEST(HostileInput, ALinkThatAnotherUserPlantedInASharedFolderIsNoMatch) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "planting a link owned by another user takes root; the links an "
+                    "ordinary user can make are its own, which are taken (next test)";
+  TempDir dir;
+  if (const std::string why = unprivilegedRunUnavailable(dir.path()); !why.empty())
+    GTEST_SKIP() << why;
+  // Three users: the folder's owner, the link's, and the one who runs.
+  const uid_t folderOwner = 54321, linkOwner = 54322;
+  const std::string folder = sharedFolder(dir, "shared", folderOwner);
+  const std::string target = dir.file("target.txt");
+  writeFile(target, "not for the report");
+  ASSERT_EQ(::chmod(target.c_str(), 0666), 0);  // it would take the report
+  const std::string link = folder + "/REPORT.TXT";
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  ASSERT_EQ(::lchown(link.c_str(), linkOwner, -1), 0);
+
+  const RunResult run = runQuilmar({kTrackingName, "report.txt"},
+                                   {.workDir = folder, .asUnprivilegedUser = true});
+  EXPECT_EQ(run.console, "");
+  EXPECT_EQ(run.exitStatus, 0);
+  // The report went where a new file of the typed name goes; the link and
+  // what it leads to are untouched.
+  EXPECT_EQ(readFile(target), "not for the report");
+  struct stat report;
+  ASSERT_EQ(::lstat((folder + "/report.txt").c_str(), &report), 0);
+  EXPECT_TRUE(S_ISREG(report.st_mode));
+
+  // Owned by the folder's owner, the same link is taken.
+  ::unlink((folder + "/report.txt").c_str());
+  ASSERT_EQ(::lchown(link.c_str(), folderOwner, -1), 0);
+  const RunResult owners = runQuilmar({kTrackingName, "report.txt"},
+                                      {.workDir = folder, .asUnprivilegedUser = true});
+  EXPECT_EQ(owners.exitStatus, 0);
+  EXPECT_NE(readFile(target), "not for the report");
+  EXPECT_FALSE(fileExists(folder + "/report.txt"));
+}
+
+TEST(HostileInput, ALinkOfTheUsersOwnInASharedFolderIsAMatch) {
+  TempDir dir;
+  const std::string folder = sharedFolder(dir, "shared", ::geteuid());
+  const std::string target = dir.file("target.txt");
+  writeFile(target, "");
+  ASSERT_EQ(::symlink(target.c_str(), (folder + "/REPORT.TXT").c_str()), 0);
+  const RunResult run = runQuilmar({kTrackingName, "report.txt"}, {.workDir = folder});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_NE(readFile(target), "");
+  EXPECT_FALSE(fileExists(folder + "/report.txt"));
+}
+
 TEST(HostileInput, APipeWithoutReaderAsTheReportFailsWithoutWaiting) {
   TempDir dir;
   writeFile(dir.file(kTrackingName), kSmallTrackingFile);
