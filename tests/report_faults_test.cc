@@ -314,8 +314,9 @@ class StalledSameFileRun {
       ::sigprocmask(SIG_SETMASK, &none, nullptr);
       for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) ::signal(signal, SIG_DFL);
       if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
-      // The report is the first file opened after the tracking file was
-      // closed: descriptor 3.
+      // With nothing inherited above standard error, the report is the
+      // first file opened after the tracking file was closed: descriptor 3.
+      for (int fd = 3; fd < 1024; ++fd) ::close(fd);
       ::setenv("LD_PRELOAD", QUILMAR_FAULT_SHIM, 1);
       ::setenv("QUILMAR_TEST_WRITE_STALLS_TO_FD", "3", 1);
       ::execl(QUILMAR_BINARY, QUILMAR_BINARY, "doors.log", "doors.log", nullptr);
