@@ -185,7 +185,7 @@ TEST(CheckProgramTest, NoDescriptorLeftIsSaidAsTooManyOpenFiles) {
   RunOptions options;
   options.workDir = dir.path();
   options.openFileLimit = 16;
-  options.environment = {"LD_PRELOAD=" QUILMAR_FAULT_SHIM, "QUILMAR_TEST_TAKE_ALL_DESCRIPTORS=1"};
+  options.environment = withNoDescriptorLeft();
   for (const char* typed : {"doors.trk", "DOORS.TRK"}) {
     const RunResult result = runQuilmarCheck({typed}, options);
     EXPECT_EQ(result.console, std::string("quilmar-check: ") + typed +

@@ -90,6 +90,32 @@ std::string goldenReport(const std::string& name);
 /// starts the program's copy (tried with one run that opens no file).
 std::string unprivilegedRunUnavailable(const std::string& workDir);
 
+#if defined(QUILMAR_FAULT_SHIM)
+/// The environment changes that preload the fault library
+/// (tests/faults/fault_shim.cc) with `faults`, its variables, set.
+inline std::vector<std::string> withFaultLibrary(std::vector<std::string> faults) {
+  faults.insert(faults.begin(), "LD_PRELOAD=" QUILMAR_FAULT_SHIM);
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's runtime wants to be the first library; the fault
+  // library only wraps calls and gets along with it.
+  faults.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+#endif
+  return faults;
+}
+
+/// The environment changes of a process that has as many files open as
+/// its limit allows: the fault library takes every descriptor left once
+/// the program is loaded (set a low openFileLimit beside it).
+inline std::vector<std::string> withNoDescriptorLeft() {
+  std::vector<std::string> changes = withFaultLibrary({"QUILMAR_TEST_TAKE_ALL_DESCRIPTORS=1"});
+#if defined(__SANITIZE_ADDRESS__)
+  // The leak check at the end needs a descriptor of its own.
+  changes.back() += ":detect_leaks=0";
+#endif
+  return changes;
+}
+#endif
+
 }  // namespace quilmar::testing
 
 #endif  // QUILMAR_TESTS_PROGRAM_RUNNER_H_

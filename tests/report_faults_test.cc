@@ -317,8 +317,10 @@ class StalledSameFileRun {
       // With nothing inherited above standard error, the report is the
       // first file opened after the tracking file was closed: descriptor 3.
       for (int fd = 3; fd < 1024; ++fd) ::close(fd);
-      ::setenv("LD_PRELOAD", QUILMAR_FAULT_SHIM, 1);
-      ::setenv("QUILMAR_TEST_WRITE_STALLS_TO_FD", "3", 1);
+      for (const std::string& change : withFaultLibrary({"QUILMAR_TEST_WRITE_STALLS_TO_FD=3"})) {
+        const size_t equals = change.find('=');
+        ::setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
+      }
       ::execl(QUILMAR_BINARY, QUILMAR_BINARY, "doors.log", "doors.log", nullptr);
       ::_exit(127);
     }

@@ -37,10 +37,8 @@ TEST(Failure, AMissingTrackingFileReportsFileNotFound) {
 
 // A process with as many files open as its limit allows: every descriptor
 // under `ulimit -n 16` taken once the program is loaded.
-RunOptions withNoDescriptorLeft(const TempDir& dir) {
-  return {.workDir = dir.path(),
-          .openFileLimit = 16,
-          .environment = {"LD_PRELOAD=" QUILMAR_FAULT_SHIM, "QUILMAR_TEST_TAKE_ALL_DESCRIPTORS=1"}};
+RunOptions noDescriptorLeftIn(const TempDir& dir) {
+  return {.workDir = dir.path(), .openFileLimit = 16, .environment = withNoDescriptorLeft()};
 }
 
 TEST(Failure, NoDescriptorLeftIsTooManyFilesWhetherTheNameIsSearchedOrNot) {
@@ -50,7 +48,7 @@ TEST(Failure, NoDescriptorLeftIsTooManyFilesWhetherTheNameIsSearchedOrNot) {
   // be listed first, which takes a descriptor as well.
   for (const char* typed : {"doors.log", "DOORS.LOG"}) {
     SCOPED_TRACE(typed);
-    const RunResult run = runQuilmar({typed, "report.txt"}, withNoDescriptorLeft(dir));
+    const RunResult run = runQuilmar({typed, "report.txt"}, noDescriptorLeftIn(dir));
     EXPECT_EQ(maskPlaces(run.console), errorReport("Too many files"));
     EXPECT_EQ(run.standardError, "");
     EXPECT_EQ(run.exitStatus, 67);
