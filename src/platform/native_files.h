@@ -48,9 +48,15 @@ struct FoundPath {
 /// by their exact bytes.
 FoundPath findFile(std::string_view typed);
 
-/// Opens the existing file at `path` for reading. A named pipe's open waits
-/// for a writer, as any reader of one does; nothing else waits for a peer.
-FileFailure openForReading(const std::string& path, NativeFile& file);
+/// Whether an open may wait for the other end of a named pipe.
+enum class Peer { kWaitFor, kDoNotWaitFor };
+
+/// Opens the existing file at `path` for reading. With Peer::kWaitFor a
+/// named pipe's open waits for a writer, as any reader's open of one does;
+/// nothing else waits for a peer (a named pipe with no writer does not hold
+/// the program up otherwise).
+FileFailure openForReading(const std::string& path, NativeFile& file,
+                           Peer pipeWriter = Peer::kDoNotWaitFor);
 
 /// Opens the file at `path` for writing, creating it or discarding its
 /// contents, never waiting for a peer.

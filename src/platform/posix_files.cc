@@ -46,8 +46,6 @@ FileFailure failureOfErrno(int error) {
 
 namespace {
 
-enum class Peer { kWaitFor, kDoNotWaitFor };
-
 // Opens, waiting for a peer or not (a FIFO with no writer or reader, a
 // device waiting for a carrier, would otherwise hold the open), then goes
 // on with blocking transfers.
@@ -71,11 +69,12 @@ int descriptor(NativeFile file) { return static_cast<int>(file); }
 // The file system matches names byte for byte; users type them in any case.
 FoundPath findFile(std::string_view typed) { return findIgnoringCase(typed); }
 
-FileFailure openForReading(const std::string& path, NativeFile& file) {
-  // A FIFO is opened as any reader of one opens it: the open waits for a
-  // writer, so that the data comes instead of an end at once.
+FileFailure openForReading(const std::string& path, NativeFile& file, Peer pipeWriter) {
+  // A FIFO is opened as any reader of one opens it, when asked: the open
+  // waits for a writer, so that the data comes instead of an end at once.
   struct stat status;
-  const bool fifo = ::stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+  const bool fifo = pipeWriter == Peer::kWaitFor && ::stat(path.c_str(), &status) == 0 &&
+                    S_ISFIFO(status.st_mode);
   return openFile(path, O_RDONLY, fifo ? Peer::kWaitFor : Peer::kDoNotWaitFor, file);
 }
 

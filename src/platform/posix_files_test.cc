@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,6 +109,24 @@ TEST(PosixFileServices, NoDescriptorLeftIsTooManyFilesForTheReportAndTheTracking
     SCOPED_TRACE(name);
     EXPECT_EXIT(openWithNoDescriptorLeft(name), ::testing::ExitedWithCode(0), "");
   }
+}
+
+// Opens `fifo`, which has no writer, as a reader that does not wait; ends
+// the process with 0 when the open returns, by SIGALRM when it waits.
+void openFifoWithoutWaiting(const std::string& fifo) {
+  ::alarm(10);
+  NativeFile file = kNoNativeFile;
+  ::_exit(openForReading(fifo, file) == FileFailure::kNone ? 0 : 1);
+}
+
+TEST(PosixFiles, AFifoIsWaitedForOnlyWhenTheCallerAsks) {
+  TempDir dir;
+  const std::string fifo = dir.file("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  // quilmar-check's second look at a FIFO must not wait for a writer that
+  // has come and gone; the tracking file's own open waits (a whole-program
+  // test shows it).
+  EXPECT_EXIT(openFifoWithoutWaiting(fifo), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -87,8 +87,8 @@ FoundPath findFile(std::string_view typed) {
 
 // Others may go on reading and writing the tracking file while it is read,
 // as they may on every other system. A named pipe without a free instance
-// fails at once instead of being waited for.
-FileFailure openForReading(const std::string& path, NativeFile& file) {
+// fails at once instead of being waited for, whatever the caller allows.
+FileFailure openForReading(const std::string& path, NativeFile& file, Peer) {
   return open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
               OPEN_EXISTING, file);
 }

@@ -109,7 +109,7 @@ void openInputFile(InputFile& file, std::string_view typedName) {
   if (found.status == FoundPath::kMissingFile) raiseRunTimeError(kFileNotFound);
   if (found.status == FoundPath::kTooManyOpen) raiseRunTimeError(kTooManyFiles);
   chargeFileBuffer();
-  const FileFailure failure = openForReading(found.path, file.handle);
+  const FileFailure failure = openForReading(found.path, file.handle, Peer::kWaitFor);
   if (failure != FileFailure::kNone) {
     releaseFileBuffer();
     raiseRunTimeError(openForReadingError(failure));

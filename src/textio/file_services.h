@@ -33,8 +33,9 @@ struct InputFile {
   bool pieceLimitMet = false;
 };
 
-/// Opens the existing file the user typed as `typedName` for reading and
-/// claims its buffer in the text storage. Raises 64, 76, 70, 75, 67 or 53,
+/// Opens the existing file the user typed as `typedName` for reading (a
+/// named pipe's open waiting for a writer) and claims its buffer in the
+/// text storage. Raises 64, 76, 70, 75, 67 or 53,
 /// and 7 when the buffer does not fit.
 void openInputFile(InputFile& file, std::string_view typedName);
 
