@@ -5,6 +5,7 @@
 // another thread, can still mark it for removal.
 #include <windows.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 
@@ -48,13 +49,33 @@ FileIdentity identityOf(HANDLE handle) {
           (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, true};
 }
 
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Whether `path` names a pipe or a device by a namespace of its own
+// ("\\.\pipe\x", "\\.\COM1", "\\server\pipe\x"): opened even to ask what
+// it is, a pipe would take the one instance the report's open needs. A
+// drive's long-path form ("\\?\C:\...") names disk files.
+bool namesPipeOrDevice(const std::string& path) {
+  if (path.size() < 3 || !isSeparator(path[0]) || !isSeparator(path[1])) return false;
+  if ((path[2] == '.' || path[2] == '?') && path.size() > 3 && isSeparator(path[3]))
+    return !(path[2] == '?' && path.size() > 5 && path[5] == ':');
+  // \\server\share\...: a pipe when the share is "pipe", in any case.
+  const size_t share = path.find_first_of("\\/", 2);
+  if (share == std::string::npos) return false;
+  const size_t end = std::min(path.find_first_of("\\/", share + 1), path.size());
+  if (end - share - 1 != 4) return false;
+  for (size_t i = 0; i < 4; ++i)
+    if ((path[share + 1 + i] | 0x20) != "pipe"[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 FileIdentity regularFileIdentity(NativeFile file) { return identityOf(handleOf(file)); }
 
 FileIdentity regularFileIdentityAt(const std::string& path) {
   std::wstring name;
-  if (!wideFromUtf8(path, name)) return {};
+  if (namesPipeOrDevice(path) || !wideFromUtf8(path, name)) return {};
   const HANDLE handle =
       ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
