@@ -89,14 +89,23 @@ FileIdentity regularFileIdentityAt(const std::string& path) {
 FileFailure beginReplacement(const std::string& path, Replacement& replacement, NativeFile& file) {
   std::wstring name;
   if (!wideFromUtf8(path, name)) return FileFailure::kBadName;
-  wchar_t* part = nullptr;
+  // The file itself, by the name it has on disk (its case, links followed),
+  // is what the new file replaces.
+  const HANDLE old =
+      ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (old == INVALID_HANDLE_VALUE) return failureOfSystemCode(::GetLastError());
   std::wstring full(32768, L'\0');
-  const DWORD length =
-      ::GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), &part);
-  if (length == 0 || length >= full.size() || part == nullptr)
-    return failureOfSystemCode(::GetLastError());
-  const std::wstring folder(full.data(), part);
+  const DWORD length = ::GetFinalPathNameByHandleW(old, full.data(), static_cast<DWORD>(full.size()),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  const DWORD nameFailure = ::GetLastError();
+  ::CloseHandle(old);
+  if (length == 0 || length >= full.size()) return failureOfSystemCode(nameFailure);
   full.resize(length);
+  const size_t slash = full.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return FileFailure::kBadName;
+  const std::wstring folder = full.substr(0, slash + 1);
   // A name no other file has: the process number and a count, tried until
   // one is free.
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
