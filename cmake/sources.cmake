@@ -36,7 +36,8 @@ set(QUILMAR_TEXTIO_SOURCES
 
 # src/platform/: the operating system behind the seam that the native_*.h
 # headers declare. Each platform lists the files that define the seam for
-# it, and the tests of those files; QUILMAR_PLATFORM picks one.
+# it, and the tests of those files (and of the layers above where a test
+# needs that platform); QUILMAR_PLATFORM picks one.
 set(QUILMAR_PLATFORM_SOURCES_posix
   ${QUILMAR_ROOT}/src/platform/case_insensitive_lookup.cc
   ${QUILMAR_ROOT}/src/platform/command_tail.cc
@@ -46,11 +47,14 @@ set(QUILMAR_PLATFORM_SOURCES_posix
   ${QUILMAR_ROOT}/src/platform/posix_files.cc
   ${QUILMAR_ROOT}/src/platform/posix_image.cc
   ${QUILMAR_ROOT}/src/platform/posix_keyboard.cc
-  ${QUILMAR_ROOT}/src/platform/posix_process.cc)
+  ${QUILMAR_ROOT}/src/platform/posix_process.cc
+  ${QUILMAR_ROOT}/src/platform/posix_replacement.cc
+  ${QUILMAR_ROOT}/src/platform/posix_signal_cleanup.cc)
 set(QUILMAR_PLATFORM_TESTS_posix
   ${QUILMAR_ROOT}/src/platform/case_insensitive_lookup_test.cc
   ${QUILMAR_ROOT}/src/platform/command_tail_test.cc
-  ${QUILMAR_ROOT}/src/platform/posix_files_test.cc)
+  ${QUILMAR_ROOT}/src/platform/posix_files_test.cc
+  ${QUILMAR_ROOT}/src/textio/posix_file_services_test.cc)
 
 set(QUILMAR_PLATFORM_SOURCES_windows
   ${QUILMAR_ROOT}/src/platform/command_tail.cc
@@ -60,6 +64,7 @@ set(QUILMAR_PLATFORM_SOURCES_windows
   ${QUILMAR_ROOT}/src/platform/windows_image.cc
   ${QUILMAR_ROOT}/src/platform/windows_keyboard.cc
   ${QUILMAR_ROOT}/src/platform/windows_process.cc
+  ${QUILMAR_ROOT}/src/platform/windows_replacement.cc
   ${QUILMAR_ROOT}/src/platform/windows_text.cc)
 set(QUILMAR_PLATFORM_TESTS_windows
   ${QUILMAR_ROOT}/src/platform/command_tail_test.cc

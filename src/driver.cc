@@ -56,7 +56,8 @@ int runPhases(std::string_view commandTail, RunData& run) {
   closeTrackingFile(run.reader);
   rankByRuns(run.table);
 
-  writeReport(run.report, words.word[1].typed, run.table, run.totals);
+  writeReport(run.report, words.word[1].typed, run.table, run.totals,
+              run.reader.fields.file.identity);
   return endProgram();
 }
 

@@ -219,6 +219,22 @@ TEST(CheckProgramTest, CommandLineManners) {
   }
 }
 
+TEST(CheckProgramTest, NoDescriptorLeftIsSaidAsTooManyOpenFiles) {
+  TempDir dir;
+  writeFile(dir.file("doors.trk"), "a,b,c,d,1\r\na,b,c,d,2\r\n");
+  RunOptions options;
+  options.workDir = dir.path();
+  options.openFileLimit = 16;
+  options.faults = {kNoDescriptorLeft};
+  for (const char* typed : {"doors.trk", "DOORS.TRK"}) {
+    const RunResult result = runQuilmarCheck({typed}, options);
+    EXPECT_EQ(result.standardError, std::string("quilmar-check: ") + typed +
+                                        ": the file cannot be opened: too many open files\n");
+    EXPECT_EQ(result.exitStatus, 3);
+    EXPECT_EQ(result.console, "");
+  }
+}
+
 TEST(CheckProgramTest, AnUnreadableFileCannotBeChecked) {
   TempDir dir;
   writeFile(dir.file("locked.trk"), "a,b,c,d,1\r\na,b,c,d,2\r\n");

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -70,6 +71,8 @@ class PausedRun {
       ::dup2(devNull, STDERR_FILENO);
       ::close(outPipe[0]);
       ::chdir(dir_.path().c_str());
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
       ::execl(QUILMAR_BINARY, QUILMAR_BINARY, "missing.log", "out.txt", nullptr);
       ::_exit(127);
     }
@@ -145,6 +148,8 @@ class PausedRun {
     }
     return false;
   }
+
+  void signal(int number) { ASSERT_EQ(::kill(child_, number), 0); }
 
   void type(const std::string& keys) {
     ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
@@ -247,6 +252,21 @@ TEST(ConsolePause, TheInterruptKeyEndsThePauseLikeAnyKey) {
   run.type("\x03");
   EXPECT_EQ(run.finish(), 53);  // ended by the key, not by a signal
   EXPECT_TRUE(run.settingsUnchanged());
+}
+
+TEST(ConsolePause, ASignalThatEndsThePausePutsTheTerminalBackFirst) {
+  if (const std::string why = PausedRun::unavailable(); !why.empty()) GTEST_SKIP() << why;
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
+    SCOPED_TRACE(::strsignal(signal));
+    PausedRun run(true, true);
+    ASSERT_TRUE(run.waitForOutput(kPrompt));
+    ASSERT_TRUE(run.waitForKeyWait());
+    ASSERT_TRUE(run.waitForReadOfStandardInput());
+    run.signal(signal);
+    // Ended by the signal itself, as without the pause.
+    EXPECT_EQ(run.finish(), -signal);
+    EXPECT_TRUE(run.settingsUnchanged());
+  }
 }
 
 TEST(ConsolePause, NoPauseUnlessBothStreamsAreTheTerminal) {

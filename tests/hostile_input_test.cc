@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -291,7 +294,6 @@ TEST(HostileInput, AnEndOfFileMarkAnywhereEndsTheDataThere) {
 TEST(HostileInput, SpecialFilesAsTheTrackingFileEndWithoutWaiting) {
   TempDir dir;
   ASSERT_EQ(::mkdir(dir.file("folder.trk").c_str(), 0755), 0);
-  ASSERT_EQ(::mkfifo(dir.file("pipe.trk").c_str(), 0644), 0);
   ASSERT_EQ(::symlink("loop.trk", dir.file("loop.trk").c_str()), 0);
   ASSERT_EQ(::symlink("nowhere.trk", dir.file("dangling.trk").c_str()), 0);
   struct Case {
@@ -302,8 +304,6 @@ TEST(HostileInput, SpecialFilesAsTheTrackingFileEndWithoutWaiting) {
   const Case cases[] = {
       {"folder.trk", 75, "Path/File access error"},
       {"/dev/null", 62, "Input past end of file"},
-      // No writer: the pipe reads as empty at once instead of waiting.
-      {"pipe.trk", 62, "Input past end of file"},
       {"loop.trk", 75, "Path/File access error"},
       {"dangling.trk", 53, "File not found"},
   };
@@ -342,6 +342,126 @@ TEST(HostileInput, APipeWithAWriterIsReadToTheWritersEnd) {
   writeFile(regular.file(kTrackingName), kSmallTrackingFile);
   ASSERT_EQ(runOn(regular).exitStatus, 0);
   EXPECT_EQ(readFile(dir.file(kReportName)), readFile(regular.file(kReportName)));
+}
+
+// Whether process `pid` is blocked opening a FIFO, or has ended (then
+// false), once it is one or the other. Where the system does not show the
+// kernel function a process waits in, an open call that does not return.
+bool waitUntilBlockedInFifoOpen(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  for (;;) {
+    int status;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+    std::string wchan, call;
+    std::ifstream(proc + "/wchan") >> wchan;
+    std::ifstream(proc + "/syscall") >> call;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // only to look again
+    if (call != std::to_string(SYS_openat)) continue;
+    // The kernel's wait for a FIFO's partner, by its name in recent and in
+    // older kernels; a kernel that names none leaves only the call.
+    if (wchan == "wait_for_partner" || wchan == "fifo_open" || wchan.empty() || wchan == "0")
+      return true;
+  }
+}
+
+TEST(HostileInput, AFifoAsTheTrackingFileWaitsForItsWriterAsCatDoes) {
+  TempDir dir;
+  const std::string fifo = dir.file("pipe.trk");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int devNull = ::open("/dev/null", O_RDWR);
+    ::dup2(devNull, STDIN_FILENO), ::dup2(devNull, STDOUT_FILENO), ::dup2(devNull, STDERR_FILENO);
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    ::execl(QUILMAR_BINARY, QUILMAR_BINARY, "pipe.trk", kReportName, nullptr);
+    ::_exit(127);
+  }
+  ASSERT_GT(child, 0);
+  const bool waited = waitUntilBlockedInFifoOpen(child);
+  // The writer comes only now; its open meets the program's.
+  const int writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC | (waited ? 0 : O_NONBLOCK));
+  if (writer >= 0) {
+    EXPECT_EQ(::write(writer, kSmallTrackingFile, sizeof kSmallTrackingFile - 1),
+              static_cast<ssize_t>(sizeof kSmallTrackingFile - 1));
+    ::close(writer);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(waited) << "the program did not wait for a writer";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  TempDir regular;
+  writeFile(regular.file(kTrackingName), kSmallTrackingFile);
+  ASSERT_EQ(runOn(regular).exitStatus, 0);
+  EXPECT_EQ(readFile(dir.file(kReportName)), readFile(regular.file(kReportName)));
+}
+
+// ---------------------------------------------------------------------------
+// A name matched regardless of case in a folder where anyone may plant a
+// link: a sticky folder that others may write, as /tmp is.
+
+// A sticky folder open to all in `dir`, owned by `owner` when that can be
+// given, holding the tracking file; its path.
+std::string sharedFolder(const TempDir& dir, const std::string& name, uid_t owner) {
+  const std::string folder = dir.file(name);
+  EXPECT_EQ(::mkdir(folder.c_str(), 0777), 0);
+  EXPECT_EQ(::chmod(folder.c_str(), 01777), 0);
+  if (owner != ::geteuid()) {
+    EXPECT_EQ(::lchown(folder.c_str(), owner, -1), 0);
+  }
+  writeFile(folder + "/" + kTrackingName, kSmallTrackingFile);
+  EXPECT_EQ(::chmod((folder + "/" + kTrackingName).c_str(), 0644), 0);
+  return folder;
+}
+
+TEST(HostileInput, ALinkThatAnotherUserPlantedInASharedFolderIsNoMatch) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "planting a link owned by another user takes root; the links an "
+                    "ordinary user can make are its own, which are taken (next test)";
+  TempDir dir;
+  if (const std::string why = unprivilegedRunUnavailable(dir.path()); !why.empty())
+    GTEST_SKIP() << why;
+  // Three users: the folder's owner, the link's, and the one who runs.
+  const uid_t folderOwner = 54321, linkOwner = 54322;
+  const std::string folder = sharedFolder(dir, "shared", folderOwner);
+  const std::string target = dir.file("target.txt");
+  writeFile(target, "not for the report");
+  ASSERT_EQ(::chmod(target.c_str(), 0666), 0);  // it would take the report
+  const std::string link = folder + "/REPORT.TXT";
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  ASSERT_EQ(::lchown(link.c_str(), linkOwner, -1), 0);
+
+  const RunResult run = runQuilmar({kTrackingName, "report.txt"},
+                                   {.workDir = folder, .asUnprivilegedUser = true});
+  EXPECT_EQ(run.console, "");
+  EXPECT_EQ(run.exitStatus, 0);
+  // The report went where a new file of the typed name goes; the link and
+  // what it leads to are untouched.
+  EXPECT_EQ(readFile(target), "not for the report");
+  struct stat report;
+  ASSERT_EQ(::lstat((folder + "/report.txt").c_str(), &report), 0);
+  EXPECT_TRUE(S_ISREG(report.st_mode));
+
+  // Owned by the folder's owner, the same link is taken.
+  ::unlink((folder + "/report.txt").c_str());
+  ASSERT_EQ(::lchown(link.c_str(), folderOwner, -1), 0);
+  const RunResult owners = runQuilmar({kTrackingName, "report.txt"},
+                                      {.workDir = folder, .asUnprivilegedUser = true});
+  EXPECT_EQ(owners.exitStatus, 0);
+  EXPECT_NE(readFile(target), "not for the report");
+  EXPECT_FALSE(fileExists(folder + "/report.txt"));
+}
+
+TEST(HostileInput, ALinkOfTheUsersOwnInASharedFolderIsAMatch) {
+  TempDir dir;
+  const std::string folder = sharedFolder(dir, "shared", ::geteuid());
+  const std::string target = dir.file("target.txt");
+  writeFile(target, "");
+  ASSERT_EQ(::symlink(target.c_str(), (folder + "/REPORT.TXT").c_str()), 0);
+  const RunResult run = runQuilmar({kTrackingName, "report.txt"}, {.workDir = folder});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_NE(readFile(target), "");
+  EXPECT_FALSE(fileExists(folder + "/report.txt"));
 }
 
 TEST(HostileInput, APipeWithoutReaderAsTheReportFailsWithoutWaiting) {

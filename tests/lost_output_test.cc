@@ -28,12 +28,7 @@ constexpr unsigned kHangLimitSeconds = 60;
 // devices never return 0 from write() by themselves.
 RunOptions writingNothingTo(const std::string& workDir, const std::string& variable) {
   RunOptions options{.workDir = workDir, .timeLimitSeconds = kHangLimitSeconds};
-  options.environment = {"LD_PRELOAD=" QUILMAR_FAULT_SHIM, variable};
-#if defined(__SANITIZE_ADDRESS__)
-  // The sanitizer's runtime wants to be the first library; the shim only
-  // wraps write() and gets along with it.
-  options.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-#endif
+  options.faults = {variable};
   return options;
 }
 

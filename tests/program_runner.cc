@@ -87,7 +87,7 @@ bool becomeAccount(const Account& account) {
 // mode 700, a private temporary folder), so the unprivileged account runs a
 // copy of it, made in a fresh folder under the temporary directory that
 // every user may enter, and removed when the tests end. The fault library
-// is preloaded from a copy there too (withFaultLibrary).
+// is preloaded from a copy there too (faultLibraryEnvironment).
 class ProgramCopies {
  public:
   ProgramCopies() {
@@ -126,13 +126,14 @@ const std::string& programCopy(const std::string& program) {
   return copies.of(program);
 }
 
-// The run's changes to the environment, with the fault library preloaded
-// when the run asks for faults. LD_PRELOAD splits its list at blanks and
-// colons, so the library is preloaded from its copy beside the programs'
-// copies, in a folder whose path has neither where the build's may.
-std::vector<std::string> withFaultLibrary(const RunOptions& options) {
-  std::vector<std::string> changes = options.environment;
-  if (options.faults.empty()) return changes;
+}  // namespace
+
+// LD_PRELOAD splits its list at blanks and colons, so the library is
+// preloaded from its copy beside the programs' copies, in a folder whose
+// path has neither where the build's may.
+std::vector<std::string> faultLibraryEnvironment(const std::vector<std::string>& faults) {
+  std::vector<std::string> changes;
+  if (faults.empty()) return changes;
 #ifdef QUILMAR_FAULT_SHIM
   const std::string& library = programCopy(QUILMAR_FAULT_SHIM);
   if (library.find_first_of(" :") != std::string::npos)
@@ -141,15 +142,21 @@ std::vector<std::string> withFaultLibrary(const RunOptions& options) {
   changes.push_back("LD_PRELOAD=" + library);
 #if defined(__SANITIZE_ADDRESS__)
   // The sanitizer's runtime wants to be the first library; the fault
-  // library only wraps a few calls and gets along with it.
-  changes.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  // library only wraps a few calls and gets along with it. Its leak check
+  // at the end needs a descriptor of its own.
+  std::string sanitizer = "ASAN_OPTIONS=verify_asan_link_order=0";
+  if (std::find(faults.begin(), faults.end(), kNoDescriptorLeft) != faults.end())
+    sanitizer += ":detect_leaks=0";
+  changes.push_back(sanitizer);
 #endif
-  changes.insert(changes.end(), options.faults.begin(), options.faults.end());
+  changes.insert(changes.end(), faults.begin(), faults.end());
   return changes;
 #else
   throw std::runtime_error("this test program has no fault library to preload");
 #endif
 }
+
+namespace {
 
 // Exit statuses of the child when it cannot start the program; the
 // programs' own statuses stay below 100.
@@ -170,7 +177,9 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
   }
   int outPipe[2], errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) throw std::runtime_error("pipe");
-  std::vector<std::string> environment = environmentWith(withFaultLibrary(options));
+  std::vector<std::string> changes = options.environment;
+  for (std::string& change : faultLibraryEnvironment(options.faults)) changes.push_back(change);
+  std::vector<std::string> environment = environmentWith(changes);
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);

@@ -99,6 +99,17 @@ std::string goldenReport(const std::string& name);
 /// starts the program's copy (tried with one run that opens no file).
 std::string unprivilegedRunUnavailable(const std::string& workDir);
 
+/// The environment changes that preload the fault library
+/// (tests/faults/fault_shim.cc) with `faults`, its variables, set; none when
+/// there are no faults. RunOptions::faults uses it; a test that starts a
+/// program by itself sets these.
+std::vector<std::string> faultLibraryEnvironment(const std::vector<std::string>& faults);
+
+/// The fault of a process that has as many files open as its limit allows:
+/// the fault library takes every descriptor left once the program is
+/// loaded (set a low openFileLimit beside it).
+inline constexpr char kNoDescriptorLeft[] = "QUILMAR_TEST_TAKE_ALL_DESCRIPTORS=1";
+
 }  // namespace quilmar::testing
 
 #endif  // QUILMAR_TESTS_PROGRAM_RUNNER_H_

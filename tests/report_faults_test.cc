@@ -2,10 +2,17 @@
 // medium that fills up at every offset, a share that cannot be formed, a
 // report name that cannot be created, and a door table or text storage that
 // overflows before the report is begun.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "program_runner.h"
@@ -202,6 +209,194 @@ TEST(DoorTableLimits, AThousandDistinctNamesStillFitAndAllAreReported) {
                                "       1" + blanks5 + "  0.10" + blanks5 + "       1" +
                                blanks5 + "  0.10\r\n";
   EXPECT_EQ(report.substr(report.size() - lastLine.size()), lastLine);
+}
+
+// ---------------------------------------------------------------------------
+// The report named as the tracking file itself: it replaces the tracking
+// file only once complete.
+
+// The names of the tracking file doors.log that a user may type as the
+// report (made by makeSpellings), and the name that then holds the report:
+// a hard link is a name of its own, which the report takes, leaving the
+// tracking file's records under the other.
+struct SameFileSpelling {
+  const char* what;
+  const char* report;
+  const char* holder;
+};
+constexpr SameFileSpelling kSameFileSpellings[] = {
+    {"the same name", "doors.log", "doors.log"},
+    {"another case", "DOORS.LOG", "doors.log"},
+    {"another path", "./sub/../doors.log", "doors.log"},
+    {"a symbolic link", "link.log", "doors.log"},
+    {"a hard link", "hard.log", "hard.log"},
+};
+
+void makeSpellings(const TempDir& dir) {
+  ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("doors.log", dir.file("link.log").c_str()), 0);
+  ASSERT_EQ(::link(dir.file("doors.log").c_str(), dir.file("hard.log").c_str()), 0);
+}
+
+TEST(SameFile, AFullDiskLeavesTheTrackingFileAsItWasAndNoNewFile) {
+  const std::string tracking = goldenTracking("many_doors");
+  const std::string report = goldenReport("many_doors");
+  for (const SameFileSpelling& spelling : kSameFileSpellings) {
+    SCOPED_TRACE(spelling.what);
+    TempDir dir;
+    writeFile(dir.file("doors.log"), tracking);
+    makeSpellings(dir);
+    const std::vector<std::string> before = directoryEntries(dir.path());
+    // At the first byte, inside a block, at a block's end, in the last one.
+    for (size_t limit : {size_t{0}, size_t{100}, size_t{512}, report.size() - 1}) {
+      const RunResult run = runQuilmar(
+          {"doors.log", spelling.report},
+          {.workDir = dir.path(), .fileSizeLimit = static_cast<long long>(limit)});
+      EXPECT_EQ(maskPlaces(run.console), errorReport("Disk full")) << "at " << limit;
+      EXPECT_EQ(run.exitStatus, 61) << "at " << limit;
+      EXPECT_EQ(readFile(dir.file("doors.log")), tracking) << "at " << limit;
+      EXPECT_EQ(directoryEntries(dir.path()), before) << "at " << limit;
+      if (HasFailure()) return;
+    }
+    // With room, the report takes the tracking file's place under the name
+    // typed, a link followed to the file it leads to.
+    const RunResult run = runQuilmar({"doors.log", spelling.report}, {.workDir = dir.path()});
+    EXPECT_EQ(run.console, "");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(readFile(dir.file(spelling.holder)), report);
+    EXPECT_EQ(directoryEntries(dir.path()), before);
+    struct stat link;
+    ASSERT_EQ(::lstat(dir.file("link.log").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+  }
+}
+
+TEST(SameFile, AFailureBeforeTheReportEndsLeavesTheTrackingFileAsItWas) {
+  // The share that cannot be formed fails after the header; the ending
+  // writes the header still pending, then the report is given up.
+  TempDir dir;
+  const std::string tracking = goldenTracking("zero_total_first_nonzero");
+  writeFile(dir.file("doors.log"), tracking);
+  const RunResult run = runQuilmar({"doors.log", "Doors.Log"}, {.workDir = dir.path()});
+  EXPECT_EQ(maskPlaces(run.console), errorReport("Division by zero"));
+  EXPECT_EQ(run.exitStatus, 11);
+  EXPECT_EQ(readFile(dir.file("doors.log")), tracking);
+  EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"doors.log"});
+}
+
+TEST(SameFile, TheReportKeepsTheTrackingFilesPermissions) {
+  for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0604}}) {
+    TempDir dir;
+    writeFile(dir.file("doors.log"), goldenTracking("worked_example"));
+    ASSERT_EQ(::chmod(dir.file("doors.log").c_str(), mode), 0);
+    const RunResult run = runQuilmar({"doors.log", "doors.log"}, {.workDir = dir.path()});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(readFile(dir.file("doors.log")), goldenReport("worked_example"));
+    struct stat status;
+    ASSERT_EQ(::stat(dir.file("doors.log").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(status.st_uid, ::geteuid());
+  }
+}
+
+// quilmar doors.log doors.log started with the fault library making the
+// report's first write take its bytes and then wait for a signal.
+class StalledSameFileRun {
+ public:
+  explicit StalledSameFileRun(const TempDir& dir) {
+    child_ = ::fork();
+    if (child_ == 0) {
+      const int devNull = ::open("/dev/null", O_RDWR);
+      ::dup2(devNull, STDIN_FILENO), ::dup2(devNull, STDOUT_FILENO), ::dup2(devNull, STDERR_FILENO);
+      ::close(devNull);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) ::signal(signal, SIG_DFL);
+      if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+      // With nothing inherited above standard error, the report is the
+      // first file opened after the tracking file was closed: descriptor 3.
+      for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+      for (const std::string& change : faultLibraryEnvironment({"QUILMAR_TEST_WRITE_STALLS_TO_FD=3"})) {
+        const size_t equals = change.find('=');
+        ::setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
+      }
+      ::execl(QUILMAR_BINARY, QUILMAR_BINARY, "doors.log", "doors.log", nullptr);
+      ::_exit(127);
+    }
+  }
+  ~StalledSameFileRun() {
+    if (child_ > 0 && !ended_) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+  }
+  // Waits until the first write has reached a file: a new one in `dir`, or
+  // the tracking file itself when that is written in place. False if the
+  // program ended first.
+  bool waitForFirstWrite(const TempDir& dir, const std::string& tracking) {
+    for (;;) {
+      int status;
+      if (::waitpid(child_, &status, WNOHANG) == child_) {
+        ended_ = true;
+        return false;
+      }
+      if (readFile(dir.file("doors.log")) != tracking) return true;
+      for (const std::string& name : directoryEntries(dir.path())) {
+        struct stat entry;
+        if (name != "doors.log" && ::stat(dir.file(name).c_str(), &entry) == 0 && entry.st_size > 0)
+          return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // only to look again
+    }
+  }
+  // Sends `signal` and returns the signal that ended the program, or -1.
+  int endWith(int signal) {
+    ::kill(child_, signal);
+    int status = 0;
+    ::waitpid(child_, &status, 0);
+    ended_ = true;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+  }
+
+ private:
+  pid_t child_ = -1;
+  bool ended_ = false;
+};
+
+TEST(SameFile, ASignalDuringTheWriteLeavesTheTrackingFileAsItWasAndNoNewFile) {
+  const std::string tracking = goldenTracking("many_doors");
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(::strsignal(signal));
+    TempDir dir;
+    writeFile(dir.file("doors.log"), tracking);
+    StalledSameFileRun run(dir);
+    ASSERT_TRUE(run.waitForFirstWrite(dir, tracking));
+    EXPECT_EQ(run.endWith(signal), signal);
+    EXPECT_EQ(readFile(dir.file("doors.log")), tracking);
+    std::vector<std::string> left = directoryEntries(dir.path());
+    std::erase_if(left, [](const std::string& name) { return name.starts_with("core"); });
+    EXPECT_EQ(left, std::vector<std::string>{"doors.log"});
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A limit on the size of files, with SIGXFSZ at its default action as a
+// shell leaves it: the write fails and the report says so.
+
+TEST(FileSizeLimit, AnExceededLimitIsADiskFullNotTheEndOfTheProcess) {
+  TempDir dir;
+  writeFile(dir.file("doors.log"), goldenTracking("many_doors"));
+  const std::string report = goldenReport("many_doors");
+  // ulimit -f counts blocks of 512 bytes in some shells, 1024 in others.
+  const RunResult run = runQuilmar(
+      {"-c", "ulimit -f 1 && exec \"$0\" doors.log report.txt", QUILMAR_BINARY},
+      {.workDir = dir.path(), .program = "/bin/sh"});
+  EXPECT_EQ(maskPlaces(run.console), errorReport("Disk full"));
+  EXPECT_EQ(run.exitStatus, 61);
+  const std::string written = readFile(dir.file("report.txt"));
+  EXPECT_TRUE(written.size() == 512 || written.size() == 1024) << written.size();
+  EXPECT_EQ(written, report.substr(0, written.size()));
 }
 
 }  // namespace

@@ -35,6 +35,27 @@ TEST(Failure, AMissingTrackingFileReportsFileNotFound) {
   EXPECT_FALSE(fileExists(dir.file("REPORT.TXT")));
 }
 
+// A process with as many files open as its limit allows: every descriptor
+// under `ulimit -n 16` taken once the program is loaded.
+RunOptions noDescriptorLeftIn(const TempDir& dir) {
+  return {.workDir = dir.path(), .openFileLimit = 16, .faults = {kNoDescriptorLeft}};
+}
+
+TEST(Failure, NoDescriptorLeftIsTooManyFilesWhetherTheNameIsSearchedOrNot) {
+  TempDir dir;
+  writeFile(dir.file("doors.log"), "a,b,c,d,1\r\na,b,c,d,2\r\n");
+  // As typed the file is opened at once; in another case its folder must
+  // be listed first, which takes a descriptor as well.
+  for (const char* typed : {"doors.log", "DOORS.LOG"}) {
+    SCOPED_TRACE(typed);
+    const RunResult run = runQuilmar({typed, "report.txt"}, noDescriptorLeftIn(dir));
+    EXPECT_EQ(maskPlaces(run.console), errorReport("Too many files"));
+    EXPECT_EQ(run.standardError, "");
+    EXPECT_EQ(run.exitStatus, 67);
+    EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"doors.log"});
+  }
+}
+
 TEST(Failure, ThePlaceIsTheSameForTheSameFailureAndNeverALineNumber) {
   TempDir dir;
   const RunResult first = runQuilmar({"missing.log", "out"}, {.workDir = dir.path()});

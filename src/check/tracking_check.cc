@@ -284,6 +284,13 @@ void noteNames(CheckResult& result, std::string_view trackingName, std::string_v
   tell("report's", reportName, reportProblem, "choose another name");
 }
 
+// Why the tracking file cannot be opened, in the words of quilmar's error
+// table, except where that table's words would mislead here.
+std::string openFailureText(uint16_t number) {
+  if (number == kTooManyFiles) return "too many open files";
+  return std::string(errorMessage(number));
+}
+
 }  // namespace
 
 CheckResult checkTrackingFile(std::string_view trackingName, std::string_view reportName,
@@ -302,7 +309,7 @@ CheckResult checkTrackingFile(std::string_view trackingName, std::string_view re
   try {
     openNamedInput(run->reader.fields, trackingName);
   } catch (const RunTimeError& failure) {
-    result.cannotRun = "the file cannot be opened: " + std::string(errorMessage(failure.number));
+    result.cannotRun = "the file cannot be opened: " + openFailureText(failure.number);
     return result;
   }
   const std::string path = findFile(trackingName).path;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/native_directory.h"
 
@@ -22,23 +23,30 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The first entry of `directory`, in byte order, that matches `name`
-// regardless of case.
-std::optional<std::string> findEntryIgnoringCase(const std::string& directory,
-                                                 std::string_view name) {
-  std::optional<std::string> best;
-  for (std::string& candidate : listDirectory(directory))
-    if (equalIgnoringCase(candidate, name) && (!best || candidate < *best))
-      best = std::move(candidate);
-  return best;
-}
-
 std::string joinPath(const std::string& directory, std::string_view name) {
   if (directory.empty()) return std::string(name);
   std::string path = directory;
   if (path.back() != '/') path += '/';
   path += name;
   return path;
+}
+
+// The first entry of `directory` (reached as `resolved`), in byte order,
+// that matches `name` regardless of case; none when there is none or the
+// directory cannot be listed, and `failure` then says why. A link that
+// another user planted in a folder open to all is no match: typed in its
+// own spelling, the system would refuse to follow it.
+std::optional<std::string> findEntryIgnoringCase(const std::string& directory,
+                                                 const std::string& resolved,
+                                                 std::string_view name, FileFailure& failure) {
+  std::vector<std::string> names;
+  failure = listDirectory(directory, names);
+  std::optional<std::string> best;
+  for (std::string& candidate : names)
+    if (equalIgnoringCase(candidate, name) && (!best || candidate < *best) &&
+        !isLinkPlantedByOthers(directory, joinPath(resolved, candidate)))
+      best = std::move(candidate);
+  return best;
 }
 
 }  // namespace
@@ -71,10 +79,15 @@ FoundPath findIgnoringCase(std::string_view typed) {
       if (start < typed.size()) resolved += typed.substr(start - 1);
       return {FoundPath::kFound, resolved};
     }
-    if (std::optional<std::string> match = findEntryIgnoringCase(directory, component)) {
+    FileFailure listing;
+    if (std::optional<std::string> match =
+            findEntryIgnoringCase(directory, resolved, component, listing)) {
       resolved = joinPath(resolved, *match);
       continue;
     }
+    // Out of descriptors, the directory could not be searched: to say "not
+    // found" would be wrong.
+    if (listing == FileFailure::kTooManyOpen) return {FoundPath::kTooManyOpen, asTyped};
     if (!isLast) return {FoundPath::kMissingDirectory, asTyped};
     // A name typed as a directory ("new/") stays one, so that creating it
     // as a file is refused instead of making a file of another name.

@@ -12,9 +12,10 @@ namespace quilmar {
 
 /// Finds `typed`, its components separated by '/'. For each component the
 /// spelling typed is taken when it exists, else the first entry in byte
-/// order that matches it when a-z and A-Z are taken as equal. A component
-/// the system will not tell about ends the search: the path goes on as
-/// typed, for the open to report.
+/// order that matches it when a-z and A-Z are taken as equal, leaving out
+/// a link planted by another user in a folder open to all
+/// (isLinkPlantedByOthers). A component the system will not tell about ends
+/// the search: the path goes on as typed, for the open to report.
 FoundPath findIgnoringCase(std::string_view typed);
 
 }  // namespace quilmar

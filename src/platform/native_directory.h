@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/native_files.h"
+
 namespace quilmar {
 
 /// What the file system says of one path, without following a final link.
@@ -18,8 +20,16 @@ enum class EntryState {
 EntryState probeEntry(const std::string& path);
 
 /// The names in directory `path`, in the system's order, "." and ".."
-/// among them; none when it cannot be read.
-std::vector<std::string> listDirectory(const std::string& path);
+/// among them; none when it cannot be read, and then why.
+FileFailure listDirectory(const std::string& path, std::vector<std::string>& names);
+
+/// Whether the entry at `path`, in directory `directory`, is a link that
+/// another user planted where anyone may plant one: a symbolic link in a
+/// sticky directory that others may write, owned neither by this process's
+/// user nor by the directory's owner. The system refuses to follow such a
+/// link by its own name; a name matched regardless of case must not lead
+/// there either.
+bool isLinkPlantedByOthers(const std::string& directory, const std::string& path);
 
 }  // namespace quilmar
 

@@ -34,7 +34,9 @@ enum class FileFailure {
 
 /// Where a name typed by the user leads.
 struct FoundPath {
-  enum Status { kFound, kMissingFile, kMissingDirectory };
+  /// kTooManyOpen: a directory on the way could not be searched for the
+  /// name because no further file can be opened.
+  enum Status { kFound, kMissingFile, kMissingDirectory, kTooManyOpen };
   Status status;
   /// The path to hand to openForReading or openForWriting; for kMissingFile
   /// the missing file's path, for kMissingDirectory the missing directory's.
@@ -46,9 +48,15 @@ struct FoundPath {
 /// by their exact bytes.
 FoundPath findFile(std::string_view typed);
 
-/// Opens the existing file at `path` for reading, never waiting for a peer
-/// (a named pipe with no writer does not hold the program up).
-FileFailure openForReading(const std::string& path, NativeFile& file);
+/// Whether an open may wait for the other end of a named pipe.
+enum class Peer { kWaitFor, kDoNotWaitFor };
+
+/// Opens the existing file at `path` for reading. With Peer::kWaitFor a
+/// named pipe's open waits for a writer, as any reader's open of one does;
+/// nothing else waits for a peer (a named pipe with no writer does not hold
+/// the program up otherwise).
+FileFailure openForReading(const std::string& path, NativeFile& file,
+                           Peer pipeWriter = Peer::kDoNotWaitFor);
 
 /// Opens the file at `path` for writing, creating it or discarding its
 /// contents, never waiting for a peer.

@@ -7,9 +7,9 @@
 namespace quilmar {
 
 /// Settles the process before the run: a reader that goes away (a pipe as
-/// the report file or the console) must fail the write, to be reported
-/// like any other failed write, instead of ending the process without a
-/// word.
+/// the report file or the console) or a file-size limit reached must fail
+/// the write, to be reported like any other failed write, instead of
+/// ending the process without a word.
 void prepareProcess();
 
 /// The processors this process may run on: those its affinity allows (as

@@ -7,12 +7,11 @@
 
 #include "platform/case_insensitive_lookup.h"
 #include "platform/native_files.h"
+#include "platform/posix_file_failure.h"
 
 namespace quilmar {
 
-namespace {
-
-FileFailure failureOf(int error) {
+FileFailure failureOfErrno(int error) {
   switch (error) {
     case ENOENT:
       return FileFailure::kNotFound;
@@ -45,17 +44,20 @@ FileFailure failureOf(int error) {
   }
 }
 
-// Opens without waiting for a peer (a FIFO with no writer or reader would
-// otherwise block the program for good), then goes back to blocking
-// transfers.
-FileFailure openWithoutWaiting(const std::string& path, int flags, NativeFile& file,
-                               mode_t mode = 0) {
+namespace {
+
+// Opens, waiting for a peer or not (a FIFO with no writer or reader, a
+// device waiting for a carrier, would otherwise hold the open), then goes
+// on with blocking transfers.
+FileFailure openFile(const std::string& path, int flags, Peer peer, NativeFile& file,
+                     mode_t mode = 0) {
+  const int noWait = peer == Peer::kDoNotWaitFor ? O_NONBLOCK : 0;
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
+    fd = ::open(path.c_str(), flags | noWait | O_CLOEXEC | O_NOCTTY, mode);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return failureOf(errno);
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (fd < 0) return failureOfErrno(errno);
+  if (noWait != 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   file = fd;
   return FileFailure::kNone;
 }
@@ -67,12 +69,17 @@ int descriptor(NativeFile file) { return static_cast<int>(file); }
 // The file system matches names byte for byte; users type them in any case.
 FoundPath findFile(std::string_view typed) { return findIgnoringCase(typed); }
 
-FileFailure openForReading(const std::string& path, NativeFile& file) {
-  return openWithoutWaiting(path, O_RDONLY, file);
+FileFailure openForReading(const std::string& path, NativeFile& file, Peer pipeWriter) {
+  // A FIFO is opened as any reader of one opens it, when asked: the open
+  // waits for a writer, so that the data comes instead of an end at once.
+  struct stat status;
+  const bool fifo = pipeWriter == Peer::kWaitFor && ::stat(path.c_str(), &status) == 0 &&
+                    S_ISFIFO(status.st_mode);
+  return openFile(path, O_RDONLY, fifo ? Peer::kWaitFor : Peer::kDoNotWaitFor, file);
 }
 
 FileFailure openForWriting(const std::string& path, NativeFile& file) {
-  return openWithoutWaiting(path, O_WRONLY | O_CREAT | O_TRUNC, file, 0666);
+  return openFile(path, O_WRONLY | O_CREAT | O_TRUNC, Peer::kDoNotWaitFor, file, 0666);
 }
 
 bool isCharacterDevice(NativeFile file) {
@@ -87,7 +94,7 @@ FileFailure readFile(NativeFile file, unsigned char* buffer, size_t capacity, si
       got = static_cast<size_t>(result);
       return FileFailure::kNone;
     }
-    if (errno != EINTR) return failureOf(errno);
+    if (errno != EINTR) return failureOfErrno(errno);
   }
 }
 
@@ -98,7 +105,7 @@ int64_t regularFileBytes(NativeFile file) {
 }
 
 FileFailure seekFile(NativeFile file, uint64_t offset) {
-  if (::lseek(descriptor(file), static_cast<off_t>(offset), SEEK_SET) < 0) return failureOf(errno);
+  if (::lseek(descriptor(file), static_cast<off_t>(offset), SEEK_SET) < 0) return failureOfErrno(errno);
   return FileFailure::kNone;
 }
 
@@ -110,7 +117,7 @@ FileFailure readFileAt(NativeFile file, unsigned char* buffer, size_t capacity, 
       got = static_cast<size_t>(result);
       return FileFailure::kNone;
     }
-    if (errno != EINTR) return failureOf(errno);
+    if (errno != EINTR) return failureOfErrno(errno);
   }
 }
 
@@ -123,7 +130,7 @@ FileFailure writeFile(NativeFile file, const unsigned char* bytes, size_t size, 
     } else if (written == 0) {
       return FileFailure::kNoRoom;
     } else if (errno != EINTR) {
-      return failureOf(errno);
+      return failureOfErrno(errno);
     }
   }
   return FileFailure::kNone;
@@ -132,7 +139,7 @@ FileFailure writeFile(NativeFile file, const unsigned char* bytes, size_t size, 
 FileFailure closeFile(NativeFile file) {
   // An interrupted close has still closed the descriptor on the systems
   // this runs on: it is no failure.
-  if (::close(descriptor(file)) != 0 && errno != EINTR) return failureOf(errno);
+  if (::close(descriptor(file)) != 0 && errno != EINTR) return failureOfErrno(errno);
   return FileFailure::kNone;
 }
 

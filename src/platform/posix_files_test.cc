@@ -2,7 +2,11 @@
 // failure kind that can be brought about for any user, and the transfers.
 #include "platform/native_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -72,10 +76,30 @@ TEST(PosixDirectory, ProbesAndListsEntries) {
   EXPECT_EQ(probeEntry(file), EntryState::kExists);
   EXPECT_EQ(probeEntry(dir.file("entry")), EntryState::kMissing);
   EXPECT_EQ(probeEntry(file + "/below"), EntryState::kUnknown);
-  std::vector<std::string> names = listDirectory(dir.path());
+  std::vector<std::string> names;
+  EXPECT_EQ(listDirectory(dir.path(), names), FileFailure::kNone);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{".", "..", "Entry"}));
-  EXPECT_TRUE(listDirectory(file).empty());
+  EXPECT_EQ(listDirectory(file, names), FileFailure::kPathNotFound);
+  EXPECT_TRUE(names.empty());
+}
+
+// Opens `fifo`, which has no writer, as a reader that does not wait; ends
+// the process with 0 when the open returns, by SIGALRM when it waits.
+void openFifoWithoutWaiting(const std::string& fifo) {
+  ::alarm(10);
+  NativeFile file = kNoNativeFile;
+  ::_exit(openForReading(fifo, file) == FileFailure::kNone ? 0 : 1);
+}
+
+TEST(PosixFiles, AFifoIsWaitedForOnlyWhenTheCallerAsks) {
+  TempDir dir;
+  const std::string fifo = dir.file("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  // quilmar-check's second look at a FIFO must not wait for a writer that
+  // has come and gone; the tracking file's own open waits (a whole-program
+  // test shows it).
+  EXPECT_EXIT(openFifoWithoutWaiting(fifo), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

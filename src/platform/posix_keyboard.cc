@@ -1,11 +1,13 @@
 // The key wait on POSIX: the terminal on standard input put in raw mode by
-// tcsetattr(3) for one read(2).
+// tcsetattr(3) for one read(2). A signal that ends the program meanwhile
+// puts the settings back first (posix_signal_cleanup.h).
 #include <errno.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include "platform/native_console.h"
+#include "platform/posix_signal_cleanup.h"
 
 namespace quilmar {
 
@@ -22,6 +24,7 @@ void waitForKey() {
 
   termios saved;
   if (::tcgetattr(STDIN_FILENO, &saved) != 0) return;
+  holdTerminalSettings(saved);
   termios raw = saved;
   // One byte at a time, no echo, and no signals from the keyboard: the
   // interrupt, quit and suspend keys arrive as ordinary keys.
@@ -37,6 +40,7 @@ void waitForKey() {
   }
   while (::tcsetattr(STDIN_FILENO, TCSANOW, &saved) != 0 && errno == EINTR) {
   }
+  releaseTerminalSettings();
 }
 
 }  // namespace quilmar

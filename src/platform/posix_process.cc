@@ -1,5 +1,6 @@
-// The process seam on POSIX: SIGPIPE ignored, the command tail joined from
-// the words the system hands over, and the processors of the affinity mask.
+// The process seam on POSIX: SIGPIPE and SIGXFSZ ignored, the command tail
+// joined from the words the system hands over, and the processors of the
+// affinity mask.
 #include <sched.h>
 #include <signal.h>
 #include <unistd.h>
@@ -9,7 +10,12 @@
 
 namespace quilmar {
 
-void prepareProcess() { ::signal(SIGPIPE, SIG_IGN); }
+void prepareProcess() {
+  ::signal(SIGPIPE, SIG_IGN);
+  // A file that may grow no further fails the write (EFBIG), to be told as
+  // a full disk, instead of ending the process.
+  ::signal(SIGXFSZ, SIG_IGN);
+}
 
 int availableProcessors() {
   cpu_set_t set;

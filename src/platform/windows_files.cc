@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/native_files.h"
+#include "platform/windows_file_failure.h"
 #include "platform/windows_text.h"
 
 namespace quilmar {
@@ -43,13 +44,17 @@ constexpr FailureOfCode kFailures[] = {
     {ERROR_TOO_MANY_OPEN_FILES, FileFailure::kTooManyOpen},
 };
 
-FileFailure failureOf(DWORD code) {
+}  // namespace
+
+FileFailure failureOfSystemCode(DWORD code) {
   for (const FailureOfCode& entry : kFailures)
     if (entry.code == code) return entry.failure;
   return FileFailure::kOther;
 }
 
-FileFailure lastFailure() { return failureOf(::GetLastError()); }
+namespace {
+
+FileFailure lastFailure() { return failureOfSystemCode(::GetLastError()); }
 
 HANDLE handleOf(NativeFile file) { return reinterpret_cast<HANDLE>(file); }
 
@@ -82,8 +87,8 @@ FoundPath findFile(std::string_view typed) {
 
 // Others may go on reading and writing the tracking file while it is read,
 // as they may on every other system. A named pipe without a free instance
-// fails at once instead of being waited for.
-FileFailure openForReading(const std::string& path, NativeFile& file) {
+// fails at once instead of being waited for, whatever the caller allows.
+FileFailure openForReading(const std::string& path, NativeFile& file, Peer) {
   return open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
               OPEN_EXISTING, file);
 }
@@ -106,7 +111,7 @@ FileFailure readFile(NativeFile file, unsigned char* buffer, size_t capacity, si
   const DWORD code = ::GetLastError();
   // A pipe whose writer has gone has come to its end, as a file does.
   if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return FileFailure::kNone;
-  return failureOf(code);
+  return failureOfSystemCode(code);
 }
 
 int64_t regularFileBytes(NativeFile file) {
@@ -144,7 +149,7 @@ FileFailure readFileAt(NativeFile file, unsigned char* buffer, size_t capacity, 
     return FileFailure::kNone;
   }
   // At or past the end there is nothing to read, as for readFile.
-  return code == ERROR_HANDLE_EOF ? FileFailure::kNone : failureOf(code);
+  return code == ERROR_HANDLE_EOF ? FileFailure::kNone : failureOfSystemCode(code);
 }
 
 FileFailure writeFile(NativeFile file, const unsigned char* bytes, size_t size, size_t& taken) {

@@ -62,8 +62,8 @@ void startRowColour(ReportWriter& writer) {
 }
 
 void writeReport(ReportWriter& writer, std::string_view typedName, const DoorTable& table,
-                 const ReportTotals& totals) {
-  createOutputFile(writer.file, typedName);
+                 const ReportTotals& totals, const FileIdentity& trackingFile) {
+  createOutputFile(writer.file, typedName, trackingFile);
   writeHeader(writer.file, totals);
   const int16_t doorCount = table.count;
   for (int slot = 1; slot <= doorCount; ++slot) writeDoorLine(writer, table, totals, slot);

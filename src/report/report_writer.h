@@ -26,9 +26,11 @@ struct ReportWriter {
 void startRowColour(ReportWriter& writer);
 
 /// Creates the report file the user typed as `typedName` (or empties the
-/// existing file it names), writes the whole report and closes it.
+/// existing file it names), writes the whole report and closes it. When
+/// that file is the tracking file, `trackingFile`, the report replaces it
+/// only once complete (createOutputFile).
 void writeReport(ReportWriter& writer, std::string_view typedName, const DoorTable& table,
-                 const ReportTotals& totals);
+                 const ReportTotals& totals, const FileIdentity& trackingFile);
 
 }  // namespace quilmar
 

@@ -22,6 +22,8 @@ ErrorNumber openForReadingError(FileFailure failure) {
       return kPathFileAccessError;
     case FileFailure::kInUse:
       return kPermissionDenied;
+    case FileFailure::kTooManyOpen:
+      return kTooManyFiles;
     default:
       return kFileNotFound;
   }
@@ -66,6 +68,7 @@ void releaseInput(InputFile& file) {
 
 void releaseOutput(OutputFile& file) {
   closeFile(file.handle);
+  if (file.replacement.isActive()) abandonReplacement(file.replacement);
   file.handle = kNoNativeFile;
   file.pendingBytes = 0;
   releaseFileBuffer();
@@ -108,12 +111,14 @@ void openNamedInputFile(InputFile& file, std::string_view typedName) {
   const FoundPath found = findFile(typedName);
   if (found.status == FoundPath::kMissingDirectory) raiseRunTimeError(kPathNotFound);
   if (found.status == FoundPath::kMissingFile) raiseRunTimeError(kFileNotFound);
+  if (found.status == FoundPath::kTooManyOpen) raiseRunTimeError(kTooManyFiles);
   chargeFileBuffer();
-  const FileFailure failure = openForReading(found.path, file.handle);
+  const FileFailure failure = openForReading(found.path, file.handle, Peer::kWaitFor);
   if (failure != FileFailure::kNone) {
     releaseFileBuffer();
     raiseRunTimeError(openForReadingError(failure));
   }
+  file.identity = regularFileIdentity(file.handle);
   openFiles().input = &file;
 }
 
@@ -167,12 +172,18 @@ size_t readInputAt(const InputFile& file, unsigned char* buffer, size_t capacity
   return got;
 }
 
-void createOutputFile(OutputFile& file, std::string_view typedName) {
+void createOutputFile(OutputFile& file, std::string_view typedName, const FileIdentity& source) {
   checkFileName(typedName);
   const FoundPath found = findFile(typedName);
   if (found.status == FoundPath::kMissingDirectory) raiseRunTimeError(kPathNotFound);
+  if (found.status == FoundPath::kTooManyOpen) raiseRunTimeError(kTooManyFiles);
   chargeFileBuffer();
-  const FileFailure failure = openForWriting(found.path, file.handle);
+  // Emptied first, the source would be lost to any failure on the way.
+  const bool replacing = found.status == FoundPath::kFound &&
+                         isSameFile(regularFileIdentityAt(found.path), source);
+  const FileFailure failure = replacing
+                                  ? beginReplacement(found.path, file.replacement, file.handle)
+                                  : openForWriting(found.path, file.handle);
   if (failure != FileFailure::kNone) {
     releaseFileBuffer();
     raiseRunTimeError(createError(failure));
@@ -193,11 +204,20 @@ void writeOutput(OutputFile& file, std::string_view bytes) {
   }
 }
 
-void closeOutputFile(OutputFile& file) {
+void closeOutputFile(OutputFile& file, bool complete) {
   if (!file.isOpen()) return;
   writePending(file, /*closing=*/true);
   const bool device = file.isCharacterDevice;
-  const FileFailure failure = closeFile(file.handle);
+  FileFailure failure;
+  if (!file.replacement.isActive()) {
+    failure = closeFile(file.handle);
+  } else if (complete) {
+    failure = finishReplacement(file.replacement, file.handle);
+  } else {
+    // Closed by the failure ending: the output is incomplete.
+    failure = closeFile(file.handle);
+    abandonReplacement(file.replacement);
+  }
   file.handle = kNoNativeFile;
   releaseFileBuffer();
   if (openFiles().output == &file) openFiles().output = nullptr;

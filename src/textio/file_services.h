@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/native_files.h"
+#include "platform/native_replacement.h"
 
 namespace quilmar {
 
@@ -17,6 +18,9 @@ namespace quilmar {
 struct InputFile {
   NativeFile handle = kNoNativeFile;
   bool isOpen() const { return handle != kNoNativeFile; }
+  /// The file opened, kept after closing: a report to the same file
+  /// replaces it whole (createOutputFile).
+  FileIdentity identity;
   /// A piece of a file opened elsewhere, read on a thread of its own: its
   /// blocks are taken from offset `pieceAt` on and never from `pieceLimit`
   /// on, without moving the file's own offset. Such a file is never listed
@@ -29,9 +33,10 @@ struct InputFile {
   bool pieceLimitMet = false;
 };
 
-/// Opens the existing file the user typed as `typedName` for reading and
-/// claims its buffer in the text storage. Raises 64, 76, 70, 75 or 53, and 7
-/// when the buffer does not fit.
+/// Opens the existing file the user typed as `typedName` for reading (a
+/// named pipe's open waiting for a writer) and claims its buffer in the
+/// text storage. Raises 64, 76, 70, 75, 67 or 53,
+/// and 7 when the buffer does not fit.
 void openInputFile(InputFile& file, std::string_view typedName);
 
 /// The same for a name that skips the file-name rules (checkFileName):
@@ -71,6 +76,9 @@ struct OutputFile {
   static constexpr size_t kBlockBytes = 512;
   NativeFile handle = kNoNativeFile;
   bool isCharacterDevice = false;
+  /// Active while the bytes go to a new file that is to replace the file
+  /// the user named.
+  Replacement replacement;
   size_t pendingBytes = 0;
   unsigned char pending[kBlockBytes];
   bool isOpen() const { return handle != kNoNativeFile; }
@@ -79,7 +87,13 @@ struct OutputFile {
 /// Creates the file the user typed as `typedName`, or opens the existing
 /// file it names (regardless of case) and discards its contents. Raises 64,
 /// 76, 75, 70, 67, 53, and 7 when the buffer does not fit.
-void createOutputFile(OutputFile& file, std::string_view typedName);
+///
+/// When that file is `source` (the file the output was made from, however
+/// named), its contents are not discarded: the output goes to a new file
+/// beside it, which replaces it when closeOutputFile finishes a run that
+/// has gone well; after a failure it is removed and `source` is as it was.
+void createOutputFile(OutputFile& file, std::string_view typedName,
+                      const FileIdentity& source = {});
 
 /// Hands `bytes` to the file's pending output, writing each block as it
 /// fills. A medium that takes less raises 61, "Disk full" (57 for a device),
@@ -87,9 +101,12 @@ void createOutputFile(OutputFile& file, std::string_view typedName);
 void writeOutput(OutputFile& file, std::string_view bytes);
 
 /// Writes the pending output and closes the file, failing as writeOutput
-/// does; a failed close releases the file and raises 75 (57 for a device).
-/// Nothing when the file is not open.
-void closeOutputFile(OutputFile& file);
+/// does; a failed close releases the file and raises 75 (57 for a device,
+/// 61 for a medium that is full). A replacement takes the old file's place
+/// here when the output is `complete`; when it is not (the failure ending
+/// closes the file while an error is reported) the replacement is removed
+/// instead. Nothing when the file is not open.
+void closeOutputFile(OutputFile& file, bool complete = true);
 
 /// The files open now, for closeAllFiles: the open calls list a file, the
 /// close calls and a release at a failure take it off again. At most one of

@@ -15,7 +15,7 @@ uint16_t gErrorState = 0;
 void closeAllFiles() {
   OpenFiles& files = openFiles();
   if (files.input != nullptr) closeInputFile(*files.input);
-  if (files.output != nullptr) closeOutputFile(*files.output);
+  if (files.output != nullptr) closeOutputFile(*files.output, /*complete=*/errorState() == 0);
 }
 
 int runFailureEnding(const RunTimeError& first) {

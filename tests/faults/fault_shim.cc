@@ -25,6 +25,16 @@
 //                                            device may give). k=1 with
 //                                            n=1: a console that takes one
 //                                            byte a write.
+//   QUILMAR_TEST_WRITE_STALLS_TO_FD=n      write() to the target takes its
+//                                            bytes, then waits for a signal
+//                                            for good: a write that a signal
+//                                            comes to part-way.
+// Descriptors:
+//   QUILMAR_TEST_TAKE_ALL_DESCRIPTORS=1    at start, once every library is
+//                                            loaded, takes every descriptor
+//                                            the limit on open files leaves
+//                                            (a process that has as many
+//                                            files open as it may).
 // Reads:
 //   QUILMAR_TEST_READ_FAILS_ON_FILE=name   read() and pread() of the target
 //   QUILMAR_TEST_READ_FAILS_AFTER=n          (a file name only) work n times,
@@ -45,6 +55,7 @@
 // write() itself. It reads /proc/self/fd, so it works on Linux only.
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
 #include <stdlib.h>
@@ -91,6 +102,12 @@ Function next(const char* name) {
   return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
+__attribute__((constructor)) void takeAllDescriptors() {
+  if (numberFrom("QUILMAR_TEST_TAKE_ALL_DESCRIPTORS", 0) == 0) return;
+  while (::open("/dev/null", O_RDONLY | O_CLOEXEC) >= 0) {
+  }
+}
+
 }  // namespace
 
 extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
@@ -101,7 +118,11 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
   if (atMost > 0 && count > static_cast<size_t>(atMost) &&
       isTarget(fd, "QUILMAR_TEST_SHORT_WRITE_TO_FD", "QUILMAR_TEST_SHORT_WRITE_TO_FILE"))
     count = static_cast<size_t>(atMost);
-  return realWrite(fd, bytes, count);
+  const ssize_t written = realWrite(fd, bytes, count);
+  if (isTarget(fd, "QUILMAR_TEST_WRITE_STALLS_TO_FD", "")) {
+    for (;;) ::pause();
+  }
+  return written;
 }
 
 extern "C" ssize_t read(int fd, void* buffer, size_t count) {
