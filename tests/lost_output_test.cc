@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,10 +26,14 @@ constexpr unsigned kHangLimitSeconds = 60;
 
 // The writes that take nothing come from a shim library preloaded into the
 // program (tests/faults/fault_shim.cc): regular files, pipes and
-// devices never return 0 from write() by themselves.
+// devices never return 0 from write() by themselves. The loader splits
+// LD_PRELOAD at blanks, and the build's path may hold some, so the shim is
+// named through a link in the run's folder.
 RunOptions writingNothingTo(const std::string& workDir, const std::string& variable) {
+  const std::string shim = workDir + "/fault_shim.so";
+  if (!fileExists(shim)) std::filesystem::create_symlink(QUILMAR_FAULT_SHIM, shim);
   RunOptions options{.workDir = workDir, .timeLimitSeconds = kHangLimitSeconds};
-  options.environment = {"LD_PRELOAD=" QUILMAR_FAULT_SHIM, variable};
+  options.environment = {"LD_PRELOAD=" + shim, variable};
 #if defined(__SANITIZE_ADDRESS__)
   // The sanitizer's runtime wants to be the first library; the shim only
   // wraps write() and gets along with it.
