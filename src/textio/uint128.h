@@ -24,8 +24,8 @@ struct PortableUint128 {
   constexpr PortableUint128(uint64_t value) : low(value) {}
   constexpr PortableUint128(uint64_t highHalf, uint64_t lowHalf) : high(highHalf), low(lowHalf) {}
 
-  /// The low bits, as a cast of a built-in integer gives them.
-  template <std::unsigned_integral T>
+  /// The low bits, as a cast of the built-in integer gives them.
+  template <std::integral T>
   constexpr explicit operator T() const {
     return static_cast<T>(low);
   }

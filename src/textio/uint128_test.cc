@@ -46,6 +46,7 @@ TEST(PortableUint128, EveryOperationGivesTheNativeValue) {
     const PortableUint128 pa = portable(a);
     EXPECT_EQ(static_cast<uint64_t>(pa), static_cast<uint64_t>(a));
     EXPECT_EQ(static_cast<uint32_t>(pa), static_cast<uint32_t>(a));
+    EXPECT_EQ(static_cast<int64_t>(pa), static_cast<int64_t>(a));
     for (int count = 0; count < 128; ++count) {
       ASSERT_EQ(native(pa << count), a << count) << count;
       ASSERT_EQ(native(pa >> count), a >> count) << count;
