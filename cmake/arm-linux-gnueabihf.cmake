@@ -18,5 +18,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# GCC notes, for every std::map iterator passed by value, that GCC 7.1
+# changed how such arguments are passed on ARM; nothing here mixes code of
+# older compilers, so the notes say nothing about this build.
+set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)
+
 # Lets CMake run target programs (try_run, test discovery) through QEMU.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L /usr/arm-linux-gnueabihf)

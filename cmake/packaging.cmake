@@ -20,8 +20,8 @@ set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME programs)
 
 # quilmar_install_program(TARGET): installs the program in bin/ and, for
 # the debug-symbols package only, its debug information as
-# lib/debug/.build-id/XX/REST.debug, named by the program's build ID, where
-# addr2line, gdb and debuginfod look for it: with quilmar-dbgsym installed,
+# lib/debug/.build-id/XX/REST.debug, named by the program's build ID
+# (cmake/install-debug-info.cmake): with quilmar-dbgsym installed,
 # "addr2line -e /usr/bin/quilmar 0x..." names the source line. The file is
 # taken from the build's own program, before cpack strips the installed
 # copy (which keeps its build ID). A plain cmake --install leaves it out.
@@ -31,19 +31,11 @@ function(quilmar_install_program target)
     return()
   endif()
   install(CODE "
-    set(program \"$<TARGET_FILE:${target}>\")
-    execute_process(COMMAND \"${CMAKE_READELF}\" -n \"\${program}\"
-                    OUTPUT_VARIABLE notes COMMAND_ERROR_IS_FATAL ANY)
-    if(NOT notes MATCHES \"Build ID: ([0-9a-f][0-9a-f])([0-9a-f]+)\")
-      message(FATAL_ERROR \"\${program} has no build ID\")
-    endif()
-    set(folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/debug/.build-id/\${CMAKE_MATCH_1}\")
-    file(MAKE_DIRECTORY \"\${folder}\")
-    message(STATUS \"Installing: \${folder}/\${CMAKE_MATCH_2}.debug\")
-    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --only-keep-debug \"\${program}\"
-                            \"\${folder}/\${CMAKE_MATCH_2}.debug\" COMMAND_ERROR_IS_FATAL ANY)
-    file(CHMOD \"\${folder}/\${CMAKE_MATCH_2}.debug\" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-    " COMPONENT debug EXCLUDE_FROM_ALL)
+    set(QUILMAR_PROGRAM \"$<TARGET_FILE:${target}>\")
+    set(QUILMAR_READELF \"${CMAKE_READELF}\")
+    set(QUILMAR_OBJCOPY \"${CMAKE_OBJCOPY}\")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/install-debug-info.cmake\")"
+    COMPONENT debug EXCLUDE_FROM_ALL)
 endfunction()
 
 # quilmar_install_manual(NAME): installs doc/NAME.1 as NAME.1.gz with the

@@ -157,7 +157,9 @@ struct Session {
         command.replace(at, documented.size(), real);
     RunOptions options{.workDir = folder.path(), .timeLimitSeconds = 60,
                        .program = "/bin/sh"};
-    options.environment = {"PATH=" + std::string(QUILMAR_PROGRAMS_DIR) + ":" + std::getenv("PATH")};
+    const char* path = std::getenv("PATH");
+    options.environment = {"PATH=" + std::string(QUILMAR_PROGRAMS_DIR) + ":" +
+                           (path != nullptr ? path : "/usr/bin:/bin")};
     const RunResult result = runQuilmar({"-c", command + " 2>&1"}, options);
     std::string output;
     for (size_t i = 0; i < result.console.size(); ++i)
