@@ -158,4 +158,5 @@ set(QUILMAR_UNIT_TESTS
   ${QUILMAR_ROOT}/src/textio/run_time_error_test.cc
   ${QUILMAR_ROOT}/src/textio/structural_index_test.cc
   ${QUILMAR_ROOT}/src/textio/text_storage_test.cc
+  ${QUILMAR_ROOT}/src/textio/uint128_test.cc
   ${QUILMAR_PLATFORM_TESTS_${QUILMAR_PLATFORM}})

@@ -101,12 +101,15 @@ long doorLines(const std::string& report) {
 // The closing line of the check and quilmar's run on `path` agree: the
 // report with its door count and both totals, or the error number quilmar
 // exits with; and the check's status says an error whenever quilmar fails.
+// Both are given a copy in `workDir` by a name without blanks: the command
+// line splits at blanks, and the checkout's path may hold some.
 void expectAgreement(const std::string& path, const std::string& workDir) {
   RunOptions options;
   options.workDir = workDir;
+  writeFile(workDir + "/TRACKING.TRK", readFile(path));
   const std::string report = workDir + "/REPORT.TXT";
-  const RunResult quilmar = runQuilmar({path, report}, options);
-  const RunResult check = runQuilmarCheck({path, report}, options);
+  const RunResult quilmar = runQuilmar({"TRACKING.TRK", "REPORT.TXT"}, options);
+  const RunResult check = runQuilmarCheck({"TRACKING.TRK", "REPORT.TXT"}, options);
   const std::string& out = check.console;
   const size_t lastLine = out.rfind('\n', out.size() >= 2 ? out.size() - 2 : 0);
   const std::string closing = out.substr(lastLine == std::string::npos ? 0 : lastLine + 1);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,8 +24,8 @@ constexpr char kUsage[] =
 // working one takes a small fraction of this.
 constexpr unsigned kHangLimitSeconds = 60;
 
-// The writes that take nothing come from a shim library preloaded into the
-// program (tests/faults/fault_shim.cc): regular files, pipes and
+// The writes that take nothing come from the fault library preloaded into
+// the program (tests/faults/fault_shim.cc): regular files, pipes and
 // devices never return 0 from write() by themselves.
 RunOptions writingNothingTo(const std::string& workDir, const std::string& variable) {
   RunOptions options{.workDir = workDir, .timeLimitSeconds = kHangLimitSeconds};

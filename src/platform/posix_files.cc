@@ -11,6 +11,11 @@
 
 namespace quilmar {
 
+// Offsets reach lseek and pread as off_t: with a 32-bit one a tracking file
+// of 2 GiB or more could not be read (the build asks the C library for the
+// 64-bit one with _FILE_OFFSET_BITS=64 where it is not the default).
+static_assert(sizeof(off_t) == 8, "file offsets must be 64-bit");
+
 FileFailure failureOfErrno(int error) {
   switch (error) {
     case ENOENT:

@@ -2,9 +2,9 @@
 // failure kind that can be brought about for any user, and the transfers.
 #include "platform/native_files.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +68,39 @@ TEST(PosixFiles, WritesReadsAndTellsAFullMediumAndAFailedRead) {
   EXPECT_EQ(writeFile(full, bytes, sizeof bytes, taken), FileFailure::kNoRoom);
   EXPECT_EQ(taken, 0u);
   EXPECT_EQ(closeFile(full), FileFailure::kNone);
+}
+
+// A tracking file beyond 4 GiB is sized and read to its last bytes, in
+// turn and at an offset, on 32-bit systems as well: a sparse file, so that
+// it takes no room on the disk.
+TEST(PosixFiles, AFileBeyondFourGibibytesIsReadToItsEnd) {
+  TempDir dir;
+  const std::string path = dir.file("large.trk");
+  const uint64_t size = (uint64_t{5} << 30) + 3;
+  const std::string tail = "12-02-26,23:59,LAST,Rita Bell,7\r\n";
+  const uint64_t tailAt = size - tail.size();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  const ssize_t written = ::pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(tailAt));
+  const int writeError = errno;
+  ::close(fd);
+  if (written < 0 && (writeError == EFBIG || writeError == ENOSPC))
+    GTEST_SKIP() << "the temporary folder's file system takes no file of 5 GiB";
+  ASSERT_EQ(written, static_cast<ssize_t>(tail.size()));
+
+  NativeFile in = kNoNativeFile;
+  ASSERT_EQ(openForReading(path, in), FileFailure::kNone);
+  EXPECT_EQ(regularFileBytes(in), static_cast<int64_t>(size));
+  unsigned char buffer[64];
+  size_t got = 0;
+  ASSERT_EQ(readFileAt(in, buffer, sizeof buffer, tailAt, got), FileFailure::kNone);
+  EXPECT_EQ(std::string(buffer, buffer + got), tail);
+  ASSERT_EQ(seekFile(in, tailAt - 1), FileFailure::kNone);
+  ASSERT_EQ(readFile(in, buffer, sizeof buffer, got), FileFailure::kNone);
+  EXPECT_EQ(std::string(buffer, buffer + got), std::string(1, '\0') + tail);
+  EXPECT_EQ(readFile(in, buffer, sizeof buffer, got), FileFailure::kNone);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(closeFile(in), FileFailure::kNone);
 }
 
 TEST(PosixDirectory, ProbesAndListsEntries) {

@@ -9,10 +9,9 @@
 #include <bit>
 #include <cstdint>
 
-namespace quilmar {
+#include "textio/uint128.h"
 
-/// The 128-bit unsigned integer of GCC and Clang.
-using uint128 = unsigned __int128;
+namespace quilmar {
 
 /// Number of significant bits; 0 for zero.
 constexpr int bitLength(uint128 value) {

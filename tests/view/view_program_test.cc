@@ -132,13 +132,15 @@ RunResult runView(const std::vector<std::string>& arguments, RunOptions options 
   return runQuilmar(arguments, options);
 }
 
-// A directory with the example report in it, as quilmar writes it.
+// A directory with the example report in it, as quilmar writes it from a
+// copy of the example (quilmar's names hold no blanks; the checkout's path
+// may).
 struct ExampleReport {
   TempDir dir;
   std::string path = dir.file("REPORT.TXT");
   ExampleReport() {
-    const RunResult made =
-        runQuilmar({std::string(QUILMAR_EXAMPLES) + "/doors.trk", path}, {.workDir = dir.path()});
+    writeFile(dir.file("doors.trk"), readFile(std::string(QUILMAR_EXAMPLES) + "/doors.trk"));
+    const RunResult made = runQuilmar({"doors.trk", "REPORT.TXT"}, {.workDir = dir.path()});
     EXPECT_EQ(made.exitStatus, 0);
   }
 };
