@@ -69,6 +69,10 @@ const std::vector<CheckCase>& checkCases() {
       {"end_mark.trk", 1,
        "end_mark.trk:3:1: warning: end-of-file mark: quilmar reads nothing after it, and 71 bytes follow; delete the mark, or what follows it [Q403]\n"
        "end_mark.trk: quilmar will write the report: 2 doors, 2 runs, 64 minutes, from \"12-01-26\" to \"12-01-26\"\n"},
+      // A mark as the file's last byte, as old editors end a file, hides
+      // nothing: no finding.
+      {"end_mark_last.trk", 0,
+       "end_mark_last.trk: quilmar will write the report: 2 doors, 2 runs, 64 minutes, from \"12-01-26\" to \"12-01-26\"\n"},
       {"first_decimal.trk", 0,
        "first_decimal.trk:1:33: note: minutes 2.5 are not whole: quilmar rounds them to 2 as it reads the first record [Q204]\n"
        "first_decimal.trk: quilmar will write the report: 3 doors, 4 runs, 89 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
