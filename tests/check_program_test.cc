@@ -43,6 +43,12 @@ const std::vector<CheckCase>& checkCases() {
        "comma_in_name.trk:2:32: error: 3 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
        "comma_in_name.trk:4:23: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
        "comma_in_name.trk:5:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      // A control byte ends no minutes field: "26\x01" is no plain number,
+      // while a NUL only drops out of the minutes it stands in.
+      {"control_in_minutes.trk", 1,
+       "control_in_minutes.trk:1:32: warning: minutes field \"26\\x01\" is no plain number: quilmar counts 26 minutes; write the minutes as a number [Q203]\n"
+       "control_in_minutes.trk:2:34: warning: NUL byte: quilmar drops it from the minutes; delete it [Q401]\n"
+       "control_in_minutes.trk: quilmar will write the report: 2 doors, 3 runs, 101 minutes, from \"12-01-26\" to \"12-01-26\"\n"},
       {"cut_character.trk", 1,
        "cut_character.trk:2:16: warning: door name \"Dragon's Caf\xC3""\xA9""\" is cut inside a character by the report's 13-byte name column; shorten it [Q304]\n"
        "cut_character.trk: quilmar will write the report: 3 doors, 3 runs, 101 minutes, from \"12-01-26\" to \"12-01-26\"\n"},
@@ -63,6 +69,10 @@ const std::vector<CheckCase>& checkCases() {
       {"end_mark.trk", 1,
        "end_mark.trk:3:1: warning: end-of-file mark: quilmar reads nothing after it, and 71 bytes follow; delete the mark, or what follows it [Q403]\n"
        "end_mark.trk: quilmar will write the report: 2 doors, 2 runs, 64 minutes, from \"12-01-26\" to \"12-01-26\"\n"},
+      // A mark as the file's last byte, as old editors end a file, hides
+      // nothing: no finding.
+      {"end_mark_last.trk", 0,
+       "end_mark_last.trk: quilmar will write the report: 2 doors, 2 runs, 64 minutes, from \"12-01-26\" to \"12-01-26\"\n"},
       {"first_decimal.trk", 0,
        "first_decimal.trk:1:33: note: minutes 2.5 are not whole: quilmar rounds them to 2 as it reads the first record [Q204]\n"
        "first_decimal.trk: quilmar will write the report: 3 doors, 4 runs, 89 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
@@ -185,6 +195,25 @@ TEST(CheckProgramTest, RepeatedFindingsAreCounted) {
             std::string::npos)
       << lf.console;
   EXPECT_EQ(std::count(lf.console.begin(), lf.console.end(), '\n'), 4) << lf.console;
+}
+
+// A first record whose date fills the text storage: its door name is
+// stored, its date is not, and quilmar ends with error 14 before it counts
+// a door. The check tells nothing about that door name, although it is cut
+// inside a character: only door names quilmar counted are looked at. (With
+// a date 25 bytes shorter the record fits, and 14 bytes longer it fails
+// before the name is stored.)
+TEST(CheckProgramTest, NoFindingForADoorQuilmarNeverCounted) {
+  TempDir dir;
+  writeFile(dir.file("date_fills_storage.trk"),
+            std::string(22126, '1') + ",08:27,Dragon's Caf\xC3\xA9,Kate Moss,26\r\n"
+            "12-01-26,09:08,TRIVIA,Rita Bell,38\r\n");
+  RunOptions options;
+  options.workDir = dir.path();
+  const RunResult result = runQuilmarCheck({"date_fills_storage.trk"}, options);
+  EXPECT_EQ(result.console,
+            "date_fills_storage.trk:1:22134: quilmar will end with error 14, \"Out of string space\"\n");
+  EXPECT_EQ(result.exitStatus, 2);
 }
 
 TEST(CheckProgramTest, CommandLineManners) {
