@@ -4,7 +4,7 @@
 
 #include "command_line.h"
 #include "report/door_table.h"
-#include "report/piece_join.h"
+#include "report/later_records.h"
 #include "report/report_writer.h"
 #include "report/tracking_reader.h"
 #include "textio/console.h"
@@ -36,7 +36,7 @@ struct RunData {
 
 // The phases of a run, in their one fixed order. Each phase either hands
 // on to the next or raises; none is entered twice.
-int runPhases(std::string_view commandTail, RunData& run) {
+int runPhases(std::string_view commandTail, const PieceSettings& pieces, RunData& run) {
   // The row colour is the run's first stored text, set before the command
   // line is looked at: its room is taken on every run, the usage run too,
   // so that a command tail that nearly fills the text storage runs out of
@@ -51,7 +51,7 @@ int runPhases(std::string_view commandTail, RunData& run) {
   openTrackingFile(run.reader, words.word[0].typed);
   readFirstRecord(run.reader, run.record);
   startTable(run.table, run.totals, run.record);
-  tallyLaterRecords(run.reader, run.record, run.table, run.totals);
+  tallyLaterRecords(run.reader, run.record, run.table, run.totals, pieces);
   closeTrackingFile(run.reader);
   rankByRuns(run.table);
 
@@ -61,14 +61,14 @@ int runPhases(std::string_view commandTail, RunData& run) {
 
 }  // namespace
 
-int runProgram(std::string_view commandTail) {
+int runProgram(std::string_view commandTail, const PieceSettings& pieces) {
   resetErrorState();
   resetTextStorage();
   openFiles() = OpenFiles();
   noteConsoleFlags();
   auto run = std::make_unique<RunData>();
   try {
-    return runPhases(commandTail, *run);
+    return runPhases(commandTail, pieces, *run);
   } catch (const RunTimeError& failure) {
     return runFailureEnding(failure);
   }

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "report/generated_tracking_files.h"
-#include "report/piece_join.h"
+#include "report/piece_settings.h"
+#include "textio/field_reader.h"
 #include "textio/test_support.h"
 
 namespace quilmar {
@@ -35,18 +36,19 @@ class CheckInPiecesTest : public ::testing::Test {
       std::printf("%ld files, %ld checks in pieces: %llu pieces taken, %llu checked again\n",
                   files_, checks_, static_cast<unsigned long long>(joined_),
                   static_cast<unsigned long long>(reread_));
-    pieceReading() = PieceReading();
   }
 
   // What quilmar-check prints on the file and its status, with pieces of
   // `pieceBytes` (0: in one pass).
   std::string checked(uint64_t pieceBytes, size_t blockBytes, int threads) {
-    PieceReading& reading = pieceReading();
-    reading.usePieces = pieceBytes != 0;
-    reading.smallestFile = 0;
-    reading.pieceBytes = pieceBytes;
-    reading.threads = threads;
-    const CheckResult result = checkTrackingFile(dir_.file("TRACK.TRK"), kAssumedReportName, blockBytes);
+    PieceSettings settings;
+    settings.usePieces = pieceBytes != 0;
+    settings.smallestFile = 0;
+    settings.pieceBytes = pieceBytes;
+    settings.threads = threads;
+    settings.counts = &counts_;
+    const CheckResult result =
+        checkTrackingFile(dir_.file("TRACK.TRK"), kAssumedReportName, blockBytes, settings);
     return formatCheckResult("TRACK.TRK", result) + "status " + std::to_string(checkStatus(result));
   }
 
@@ -66,8 +68,8 @@ class CheckInPiecesTest : public ::testing::Test {
         if (bytes.size() / pieceBytes > 1000) continue;
         const std::string inPieces = checked(pieceBytes, blockBytes, threads);
         ++checks_;
-        joined_ += lastPieceJoin().joined;
-        reread_ += lastPieceJoin().reread;
+        joined_ += counts_.joined;
+        reread_ += counts_.reread;
         EXPECT_EQ(inPieces, inTurn) << "pieces of " << pieceBytes << ", blocks of " << blockBytes
                                     << ", file [" << visible(bytes.substr(0, 3000)) << "]";
         if (inPieces != inTurn) return inTurn;
@@ -77,6 +79,7 @@ class CheckInPiecesTest : public ::testing::Test {
   }
 
   test_support::TempDir dir_;
+  PieceCounts counts_;  // of the last check in pieces
   long files_ = 0;
   long checks_ = 0;
   uint64_t joined_ = 0;
@@ -175,9 +178,9 @@ TEST_F(CheckInPiecesTest, AUsualFileIsTakenPieceByPiece) {
     bytes += "01-02-26,00:" + std::to_string(10 + r % 50) + ",DOOR " + std::to_string(r % 7) +
              ",Sam Ruiz," + std::to_string(r % 60) + (r % 9 == 0 ? ".5" : "") + "\r\n";
   expectSameInPieces(bytes, {FieldReader::kBlockBytes}, {4096});
-  EXPECT_GT(lastPieceJoin().pieces, 100u);
-  EXPECT_EQ(lastPieceJoin().reread, 1u);
-  EXPECT_EQ(lastPieceJoin().joined, lastPieceJoin().pieces - 1);
+  EXPECT_GT(counts_.pieces, 100u);
+  EXPECT_EQ(counts_.reread, 1u);
+  EXPECT_EQ(counts_.joined, counts_.pieces - 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // same table, totals, record and text storage, or fail with the same
 // error from the same place with the reader at the same offset.
 #include "report/piece_join.h"
+#include "report/later_records.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,6 @@ class PieceJoinTest : public ::testing::Test {
                   static_cast<unsigned long long>(joined_),
                   static_cast<unsigned long long>(reread_));
     resetTextStorage();
-    pieceReading() = PieceReading();
   }
 
   std::string path() const { return dir_.file("TRACK.TRK"); }
@@ -69,11 +69,12 @@ class PieceJoinTest : public ::testing::Test {
   // and shows everything that can be seen afterwards.
   std::string transcript(const Reading& how) {
     resetTextStorage();
-    PieceReading& reading = pieceReading();
-    reading.usePieces = how.usePieces;
-    reading.smallestFile = 0;
-    reading.pieceBytes = how.pieceBytes;
-    reading.threads = how.threads;
+    PieceSettings settings;
+    settings.usePieces = how.usePieces;
+    settings.smallestFile = 0;
+    settings.pieceBytes = how.pieceBytes;
+    settings.threads = how.threads;
+    settings.counts = &counts_;
     if (how.roomLeft != 0) chargeText(kTextStorageBytes - kOpenFileBytes - how.roomLeft - 2);
 
     auto run = std::make_unique<ReadingState>();
@@ -83,7 +84,7 @@ class PieceJoinTest : public ::testing::Test {
       openTrackingFile(run->reader, path());
       readFirstRecord(run->reader, run->record);
       startTable(run->table, run->totals, run->record);
-      tallyLaterRecords(run->reader, run->record, run->table, run->totals);
+      tallyLaterRecords(run->reader, run->record, run->table, run->totals, settings);
       shown += "end";
     } catch (const RunTimeError& error) {
       char place[16];
@@ -125,8 +126,8 @@ class PieceJoinTest : public ::testing::Test {
           if (bytes.size() / pieceBytes > 1000) continue;
           const std::string inPieces = transcript({true, pieceBytes, blockBytes, roomLeft});
           ++readings_;
-          joined_ += lastPieceJoin().joined;
-          reread_ += lastPieceJoin().reread;
+          joined_ += counts_.joined;
+          reread_ += counts_.reread;
           ASSERT_EQ(inPieces, inTurn)
               << "pieces of " << pieceBytes << ", blocks of " << blockBytes << ", room left "
               << roomLeft << ", file [" << visible(bytes.substr(0, 3000)) << "]";
@@ -136,6 +137,7 @@ class PieceJoinTest : public ::testing::Test {
   }
 
   test_support::TempDir dir_;
+  PieceCounts counts_;  // of the last reading in pieces
   long readings_ = 0;
   uint64_t joined_ = 0;
   uint64_t reread_ = 0;
@@ -232,9 +234,9 @@ std::string plainRecords(int records) {
 TEST_F(PieceJoinTest, ACleanFileIsJoinedWithoutReadingAgain) {
   const std::string bytes = plainRecords(20000);
   expectSameInPieces(bytes, {4096});
-  EXPECT_EQ(lastPieceJoin().reread, 0u);
-  EXPECT_GT(lastPieceJoin().pieces, 100u);
-  EXPECT_EQ(lastPieceJoin().joined, lastPieceJoin().pieces);
+  EXPECT_EQ(counts_.reread, 0u);
+  EXPECT_GT(counts_.pieces, 100u);
+  EXPECT_EQ(counts_.joined, counts_.pieces);
 }
 
 // A quoted line end right at a piece's edge: the piece after it guesses
@@ -250,8 +252,8 @@ TEST_F(PieceJoinTest, AShiftedRecordAtAPieceEdgeIsReadAgain) {
   bytes.insert(lineStart, std::string(edge - lineStart, ' '));
   ASSERT_EQ(bytes.find("\r\n", edge), edge + 20);  // the first line end after the edge is quoted
   expectSameInPieces(bytes, {pieceBytes});
-  EXPECT_EQ(lastPieceJoin().reread, 1u);
-  EXPECT_EQ(lastPieceJoin().joined, lastPieceJoin().pieces - 1);
+  EXPECT_EQ(counts_.reread, 1u);
+  EXPECT_EQ(counts_.joined, counts_.pieces - 1);
 }
 
 }  // namespace
