@@ -168,6 +168,38 @@ TEST_F(CheckInPiecesTest, NamesThatTakeTheStorageNearItsEndInsideAPiece) {
   EXPECT_GT(toldNearEnd, 2);
 }
 
+// A sum near the top of the range, a value just off a half, a half, then
+// records of empty fields past the size from which a file is checked in
+// pieces: the pieces a run chooses, on 2, 3, 7 and 15 threads, say what
+// the one-pass check says.
+TEST_F(CheckInPiecesTest, AHardValueBeforeManyEmptyRecordsChecksAsInOnePass) {
+  const char* const kCases[][3] = {{"1", "-.49999997", ""},
+                                   {"2147483647", "-.49999997", ".5"},
+                                   {"-2147483648", ".49999997", "-.5"}};
+  for (const auto& values : kCases) {
+    std::string bytes = std::string(",,,,") + values[0] + "\r\n,,,," + values[1] + "\r\n";
+    if (values[2][0] != 0) bytes += std::string(",,,,") + values[2] + "\r\n";
+    // Whole minutes now and then, so that pieces hold only whole ones.
+    for (int r = 0; bytes.size() <= 256 * 1024 + 100; ++r)
+      bytes += r % 1000 == 999 ? ",,,,3\r\n" : ",,,,\r\n";
+    SCOPED_TRACE(std::string(values[0]) + " " + values[1] + " " + values[2]);
+    dir_.write("TRACK.TRK", bytes);
+    const std::string inTurn = checked(0, FieldReader::kBlockBytes, 3);
+    for (const int threads : {2, 3, 7, 15}) {
+      PieceSettings settings;
+      settings.threads = threads;
+      settings.counts = &counts_;
+      const CheckResult result = checkTrackingFile(dir_.file("TRACK.TRK"), kAssumedReportName,
+                                                   FieldReader::kBlockBytes, settings);
+      EXPECT_EQ(formatCheckResult("TRACK.TRK", result) + "status " +
+                    std::to_string(checkStatus(result)),
+                inTurn)
+          << threads << " threads";
+      EXPECT_EQ(counts_.threadsStarted, 2);
+    }
+  }
+}
+
 // Usual records with minutes not whole now and then: the first piece
 // holds the first of them, whose messages tell what they add to sums the
 // piece does not know, so it is checked again in turn; every later piece

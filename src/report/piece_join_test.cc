@@ -39,6 +39,7 @@ struct Reading {
   // the storage as a run starts.
   size_t roomLeft;
   int threads = 3;
+  uint64_t smallestFile = 0;
 };
 
 struct ReadingState {
@@ -71,7 +72,7 @@ class PieceJoinTest : public ::testing::Test {
     resetTextStorage();
     PieceSettings settings;
     settings.usePieces = how.usePieces;
-    settings.smallestFile = 0;
+    settings.smallestFile = how.smallestFile;
     settings.pieceBytes = how.pieceBytes;
     settings.threads = how.threads;
     settings.counts = &counts_;
@@ -117,20 +118,25 @@ class PieceJoinTest : public ::testing::Test {
   // transcript.
   void expectSameInPieces(std::string_view bytes, const std::vector<uint64_t>& pieceSizes,
                           const std::vector<size_t>& blockSizes = {FieldReader::kBlockBytes},
-                          const std::vector<size_t>& roomsLeft = {0}) {
+                          const std::vector<size_t>& roomsLeft = {0},
+                          const std::vector<int>& threadCounts = {3}) {
     write(bytes);
     for (size_t blockBytes : blockSizes) {
       for (size_t roomLeft : roomsLeft) {
         const std::string inTurn = transcript({false, 0, blockBytes, roomLeft});
         for (uint64_t pieceBytes : pieceSizes) {
           if (bytes.size() / pieceBytes > 1000) continue;
-          const std::string inPieces = transcript({true, pieceBytes, blockBytes, roomLeft});
+          for (int threads : threadCounts) {
+          const std::string inPieces =
+              transcript({true, pieceBytes, blockBytes, roomLeft, threads});
           ++readings_;
           joined_ += counts_.joined;
           reread_ += counts_.reread;
           ASSERT_EQ(inPieces, inTurn)
               << "pieces of " << pieceBytes << ", blocks of " << blockBytes << ", room left "
-              << roomLeft << ", file [" << visible(bytes.substr(0, 3000)) << "]";
+              << roomLeft << ", " << threads << " threads, file ["
+              << visible(bytes.substr(0, 3000)) << "]";
+          }
         }
       }
     }
@@ -216,6 +222,79 @@ TEST_F(PieceJoinTest, OverflowAndZeroTotalsAtPieceEdges) {
     for (uint64_t piece = line.size() - 3; piece <= line.size() + 3; ++piece) edges.push_back(piece);
     expectSameInPieces(bytes, edges);
     if (HasFatalFailure()) return;
+  }
+}
+
+// Minutes that only exact sums get right: a total and door sums that cross
+// and re-cross +-2^31 and come near it, halves (ties, whose rounding
+// depends on the sum's parity) and the singles just off a half, negative
+// ones above -1/2 among them, at and around every piece edge, on 2, 3, 7
+// and 15 threads.
+std::string hardMinutes(std::mt19937& random) {
+  static const char* const kLarge[] = {
+      "2147483000", "-2147483000", "2147483647", "-2147483648", "1073741824", "-1073741824",
+      "1000000000", "-1000000000", "2149597440", "-2149597440", "147483632", "-147483632"};
+  if (random() % 16 == 0) return kLarge[random() % std::size(kLarge)];
+  static const char* const kValues[] = {
+      "0.5",        "-0.5",        "1.5",        "-1.5",        "2.5",       "-2.5",
+      "0.49999997", "-0.49999997", "0.50000006", "-0.50000006", "1.4999999", "-1.4999999",
+      "1.5000001",  "-1.5000001",  "8388607.5",  "-8388607.5",  "0.25",      "-0.25",
+      "1",          "-1",          "2",          "-14",         "",          "7"};
+  return kValues[random() % std::size(kValues)];
+}
+
+TEST_F(PieceJoinTest, SumsNearTheRangeEndsAndNearHalvesAtEveryPieceEdge) {
+  std::mt19937 random(2231);
+  int overflows = 0, reports = 0;
+  for (int file = 0; file < 36; ++file) {
+    const char* const kFirst[] = {"2147483647", "-2147483648", "1", "0", "-2000000000",
+                                  "2147483000"};
+    std::string bytes = std::string("01-01-26,00:00,A,u,") + kFirst[file % 6] + "\r\n";
+    const size_t first = bytes.size();
+    for (int r = 0; r < 30; ++r) {
+      // Two doors, so that door sums and the total part ways.
+      bytes += std::string("01-02-26,00:01,") + (random() % 3 == 0 ? "B" : "A") + ",u," +
+               hardMinutes(random) + "\r\n";
+    }
+    SCOPED_TRACE(file);
+    const size_t line = (bytes.size() - first) / 30;
+    std::vector<uint64_t> edges;
+    for (uint64_t piece = 1; piece <= 3 * line; piece += 1 + random() % 4) edges.push_back(piece);
+    expectSameInPieces(bytes, edges, {FieldReader::kBlockBytes}, {0}, {2, 3, 7, 15});
+    if (HasFatalFailure()) return;
+    const std::string inTurn = transcript({false, 0, FieldReader::kBlockBytes, 0});
+    (inTurn.rfind("#6 ", 0) == 0 ? overflows : reports) += 1;
+  }
+  // Both endings were held against each other.
+  EXPECT_GT(overflows, 10);
+  EXPECT_GT(reports, 5);
+}
+
+// The kind of file that first showed the faults: a sum near the top of the
+// range, a value just off a half, a half, then records of empty fields
+// until the file passes the size from which it is read in pieces, read
+// with the pieces a run chooses on 2, 3, 7 and 15 threads.
+TEST_F(PieceJoinTest, AHardValueBeforeManyEmptyRecordsReadsAsInOnePass) {
+  const char* const kCases[][3] = {
+      {"1", "-.49999997", ""},          {"2147483647", "-.49999997", ".5"},
+      {"2147483646", "-.49999997", ".5"}, {"-2147483648", ".49999997", "-.5"},
+      {"3", "-.5", "-.50000006"},       {"2147483647", "-0.5", "0.5"}};
+  for (const auto& values : kCases) {
+    std::string bytes = std::string(",,,,") + values[0] + "\r\n,,,," + values[1] + "\r\n";
+    if (values[2][0] != 0) bytes += std::string(",,,,") + values[2] + "\r\n";
+    while (bytes.size() <= 256 * 1024 + 100) bytes += ",,,,\r\n";
+    SCOPED_TRACE(std::string(values[0]) + " " + values[1] + " " + values[2]);
+    write(bytes);
+    const std::string inTurn = transcript({false, 0, FieldReader::kBlockBytes, 0});
+    for (const int threads : {2, 3, 7, 15}) {
+      const PieceSettings usual;
+      EXPECT_EQ(transcript({true, 0, FieldReader::kBlockBytes, 0, threads, usual.smallestFile}),
+                inTurn)
+          << threads << " threads";
+      // Two pieces, one thread each.
+      EXPECT_EQ(counts_.pieces, 2u);
+      EXPECT_EQ(counts_.threadsStarted, 2);
+    }
   }
 }
 
