@@ -168,20 +168,21 @@ TEST_F(CheckInPiecesTest, NamesThatTakeTheStorageNearItsEndInsideAPiece) {
   EXPECT_GT(toldNearEnd, 2);
 }
 
-// A sum near the top of the range, a value just off a half, a half, then
-// records of empty fields past the size from which a file is checked in
-// pieces: the pieces a run chooses, on 2, 3, 7 and 15 threads, say what
-// the one-pass check says.
-TEST_F(CheckInPiecesTest, AHardValueBeforeManyEmptyRecordsChecksAsInOnePass) {
+// A sum near the top of the range, records of empty fields past the size
+// from which a file is checked in pieces, with enough minutes rounded to
+// nothing in the first piece that no more are shown, then in the last
+// piece a value just off a half and a half: the pieces a run chooses, on
+// 2, 3, 7 and 15 threads, say what the one-pass check says.
+TEST_F(CheckInPiecesTest, AHardValueAfterManyEmptyRecordsChecksAsInOnePass) {
   const char* const kCases[][3] = {{"1", "-.49999997", ""},
                                    {"2147483647", "-.49999997", ".5"},
                                    {"-2147483648", ".49999997", "-.5"}};
   for (const auto& values : kCases) {
-    std::string bytes = std::string(",,,,") + values[0] + "\r\n,,,," + values[1] + "\r\n";
+    std::string bytes = std::string(",,,,") + values[0] + "\r\n";
+    for (int r = 0; r < 40; ++r) bytes += ",,,,.25\r\n";
+    while (bytes.size() <= 256 * 1024 + 100) bytes += ",,,,\r\n";
+    bytes += std::string(",,,,") + values[1] + "\r\n";
     if (values[2][0] != 0) bytes += std::string(",,,,") + values[2] + "\r\n";
-    // Whole minutes now and then, so that pieces hold only whole ones.
-    for (int r = 0; bytes.size() <= 256 * 1024 + 100; ++r)
-      bytes += r % 1000 == 999 ? ",,,,3\r\n" : ",,,,\r\n";
     SCOPED_TRACE(std::string(values[0]) + " " + values[1] + " " + values[2]);
     dir_.write("TRACK.TRK", bytes);
     const std::string inTurn = checked(0, FieldReader::kBlockBytes, 3);
