@@ -1,6 +1,7 @@
 #include "driver.h"
 
 #include <memory>
+#include <new>
 
 #include "command_line.h"
 #include "report/door_table.h"
@@ -66,11 +67,17 @@ int runProgram(std::string_view commandTail, const PieceSettings& pieces) {
   resetTextStorage();
   openFiles() = OpenFiles();
   noteConsoleFlags();
-  auto run = std::make_unique<RunData>();
+  // Made inside the try, and kept past it: the failure ending closes the
+  // files the run holds.
+  std::unique_ptr<RunData> run;
   try {
+    run = std::make_unique<RunData>();
     return runPhases(commandTail, pieces, *run);
   } catch (const RunTimeError& failure) {
     return runFailureEnding(failure);
+  } catch (const std::bad_alloc&) {
+    // What the failed step held is given back by now.
+    return runFailureEnding(outOfMemoryFailure());
   }
 }
 

@@ -2,6 +2,7 @@
 // tracking file, and where and why the file will not give the report its
 // owner expects.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -24,9 +25,7 @@ constexpr std::string_view kHelp =
 
 void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int checkMain(int argc, char** argv) {
   constexpr std::string_view kProgram = "quilmar-check";
   const quilmar::CompanionArguments arguments = quilmar::splitCompanionArguments(argc, argv);
   switch (quilmar::standardRequest(arguments)) {
@@ -56,4 +55,16 @@ int main(int argc, char** argv) {
                                      : quilmar::checkTrackingFile(tracking);
   print(quilmar::formatCheckResult(tracking, result));
   return quilmar::checkStatus(result);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return checkMain(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    std::fputs("quilmar-check: Out of memory\n", stderr);
+    return quilmar::kCannotCheck;
+  }
 }
