@@ -27,7 +27,6 @@ struct TallySteps {
   };
 
   static PieceTally& tallyOf(Piece& piece) { return piece; }
-  static const PieceTally& tallyOf(const Piece& piece) { return piece; }
 
   static bool startWorker(Worker& worker, const Setup& setup) {
     worker.reader.fields.blockBytes = setup.blockBytes;
