@@ -125,7 +125,9 @@ TEST_F(PieceFaults, ReadsThatFailPartWayEndWithTheFailureOrNotAtAll) {
                                            std::string("QUILMAR_TEST_READ_FAILS_AFTER=") + after};
         if (*only != '\0') faults.push_back(std::string("QUILMAR_TEST_READ_FAILS_ONLY=") + only);
         const std::string shown = faulted(program, faults);
-        if (shown != expected) EXPECT_EQ(shown.substr(0, failed.size()), failed);
+        if (shown != expected) {
+          EXPECT_EQ(shown.substr(0, failed.size()), failed);
+        }
       }
     }
   }

@@ -107,7 +107,9 @@ TEST(SumChangeByParityTest, ValuesJustOffAHalfAreNoTies) {
       int32_t inTurn = 0, applied = 0;
       const bool fits = addInTurn(start, {minutes}, inTurn);
       ASSERT_EQ(applyChange(change, start, applied), fits) << minutes << " on " << start;
-      if (fits) EXPECT_EQ(applied, inTurn) << minutes << " on " << start;
+      if (fits) {
+        EXPECT_EQ(applied, inTurn) << minutes << " on " << start;
+      }
     }
   }
 }
