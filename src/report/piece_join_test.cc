@@ -335,5 +335,31 @@ TEST_F(PieceJoinTest, AShiftedRecordAtAPieceEdgeIsReadAgain) {
   EXPECT_EQ(counts_.joined, counts_.pieces - 1);
 }
 
+// Records on one line: no line end to start a piece at within the search
+// after the second piece's nominal start, so the file is read in one pass
+// and nothing is read twice. With line ends only near that start, the
+// pieces start, and the join reads on in one pass once two pieces running
+// have to be read in turn.
+TEST_F(PieceJoinTest, AFileWithoutLineEndsIsReadInOnePass) {
+  std::string bytes = "01-01-26,00:00,A,u,5\r\n";
+  std::string oneLine;
+  for (int r = 0; oneLine.size() < 1200 * 1024; ++r)
+    oneLine += "01-02-26,00:01,DOOR " + std::to_string(r % 7) + ",u," + std::to_string(r % 60) + ",";
+  oneLine += "01-02-26,00:01,DOOR 1,u,1\r\n";
+  const uint64_t pieceBytes = 256 * 1024;
+  expectSameInPieces(bytes + oneLine, {pieceBytes});
+  EXPECT_EQ(counts_.pieces, 0u);
+  EXPECT_EQ(counts_.threadsStarted, 0);
+
+  // A few short lines where the second piece starts, then the long line.
+  std::string shortLines;
+  while (bytes.size() + shortLines.size() < pieceBytes + 4096)
+    shortLines += "01-02-26,00:01,DOOR 2,u,3\r\n";
+  expectSameInPieces(bytes + shortLines + oneLine, {pieceBytes});
+  EXPECT_GT(counts_.threadsStarted, 0);
+  EXPECT_TRUE(counts_.onePassToTheEnd);
+  EXPECT_LE(counts_.reread, 2u);
+}
+
 }  // namespace
 }  // namespace quilmar
