@@ -3,23 +3,33 @@
 // name and minutes (mostly whole, a few with decimals), CR LF line ends.
 // The same seed and size give the same bytes. With --long-lines every line
 // is 64 bytes or longer (longer door and user names, a note in the fourth
-// field), for the paths that only the usual short line takes.
+// field), for the paths that only the usual short line takes. Two shapes
+// that no line end helps to cut into pieces: --one-line ends every record
+// with a comma instead of CR LF, so that the file is one line of records;
+// --sparse-ends writes a megabyte of records at either end and leaves the
+// rest a hole (zeros the file system does not store).
 //
-//   make_tracking_file [--long-lines] <bytes> <output> [doors=50] [seed=1]
+//   make_tracking_file [--long-lines|--one-line|--sparse-ends] <bytes> <output>
+//                      [doors=50] [seed=1]
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
-  const bool longLines = argc > 1 && std::string(argv[1]) == "--long-lines";
-  if (longLines) --argc, ++argv;
-  if (argc < 3) {
+  const std::string shape = argc > 1 && argv[1][0] == '-' ? argv[1] : "";
+  const bool longLines = shape == "--long-lines";
+  const bool oneLine = shape == "--one-line";
+  const bool sparseEnds = shape == "--sparse-ends";
+  if (!shape.empty()) --argc, ++argv;
+  if (argc < 3 || !(shape.empty() || longLines || oneLine || sparseEnds)) {
     std::fprintf(stderr,
-                 "usage: make_tracking_file [--long-lines] <bytes> <output> [doors] [seed]\n");
+                 "usage: make_tracking_file [--long-lines|--one-line|--sparse-ends] <bytes> "
+                 "<output> [doors] [seed]\n");
     return 2;
   }
   const long long targetBytes = std::atoll(argv[1]);
@@ -47,6 +57,8 @@ int main(int argc, char** argv) {
   static const char* const kUsers[] = {"Sam Ruiz", "Kate Moss", "J Lang", "Rita Bell",
                                        "Old Timer", "Mike T", "Dee Dee", "Nova", "Ann Lee"};
 
+  // The sparse file's records: the first and the last megabyte.
+  const long long endBytes = 1000 * 1000;
   long long written = 0;
   int month = 1, day = 1, year = 26, minuteOfDay = 0;
   char line[256];
@@ -73,8 +85,13 @@ int main(int argc, char** argv) {
                              day, year % 100, minuteOfDay / 60, minuteOfDay % 60,
                              static_cast<int>(random() % 60), door.c_str(), user.c_str(), minutes);
     }
+    if (oneLine) std::memcpy(line + length - 2, ",", 2), length -= 1;
     std::fwrite(line, 1, static_cast<size_t>(length), out);
     written += length;
+    if (sparseEnds && written >= endBytes && written < targetBytes - endBytes) {
+      std::fseek(out, static_cast<long>(targetBytes - endBytes), SEEK_SET);
+      written = targetBytes - endBytes;
+    }
   }
   return std::fclose(out) == 0 ? 0 : 1;
 }

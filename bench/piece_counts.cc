@@ -7,7 +7,8 @@
 #include <memory>
 
 #include "report/door_table.h"
-#include "report/piece_join.h"
+#include "report/later_records.h"
+#include "report/piece_settings.h"
 #include "report/tracking_reader.h"
 #include "textio/run_time_error.h"
 #include "textio/text_storage.h"
@@ -25,19 +26,22 @@ int main(int argc, char** argv) {
     ReportTotals totals;
   };
   auto run = std::make_unique<Run>();
+  PieceCounts counts;
+  PieceSettings settings;
+  settings.counts = &counts;
   try {
     openTrackingFile(run->reader, argv[1]);
     readFirstRecord(run->reader, run->record);
     startTable(run->table, run->totals, run->record);
-    tallyLaterRecords(run->reader, run->record, run->table, run->totals);
+    tallyLaterRecords(run->reader, run->record, run->table, run->totals, settings);
     closeTrackingFile(run->reader);
   } catch (const RunTimeError& error) {
     std::printf("failed with %s\n", std::string(errorMessage(error.number)).c_str());
   }
-  const PieceJoinCounts& counts = lastPieceJoin();
-  std::printf("%llu pieces, %llu joined, %llu read again\n",
-              static_cast<unsigned long long>(counts.pieces),
+  std::printf("%llu pieces on %d threads, %llu joined, %llu read again%s\n",
+              static_cast<unsigned long long>(counts.pieces), counts.threadsStarted,
               static_cast<unsigned long long>(counts.joined),
-              static_cast<unsigned long long>(counts.reread));
+              static_cast<unsigned long long>(counts.reread),
+              counts.onePassToTheEnd ? ", then one pass to the end" : "");
   return 0;
 }

@@ -12,10 +12,12 @@ set(QUILMAR_DRIVER_SOURCES
 # src/report/: the tracking file reader, the door table and the report writer.
 set(QUILMAR_REPORT_SOURCES
   ${QUILMAR_ROOT}/src/report/door_table.cc
-  ${QUILMAR_ROOT}/src/report/minutes_effect.cc
+  ${QUILMAR_ROOT}/src/report/sum_change_by_parity.cc
   ${QUILMAR_ROOT}/src/report/percentage.cc
-  ${QUILMAR_ROOT}/src/report/piece_join.cc
+  ${QUILMAR_ROOT}/src/report/later_records.cc
+  ${QUILMAR_ROOT}/src/report/piece_plan.cc
   ${QUILMAR_ROOT}/src/report/piece_reader.cc
+  ${QUILMAR_ROOT}/src/report/tally_join.cc
   ${QUILMAR_ROOT}/src/report/report_writer.cc
   ${QUILMAR_ROOT}/src/report/tracking_reader.cc)
 
@@ -146,7 +148,7 @@ set(QUILMAR_UNIT_TESTS
   ${QUILMAR_ROOT}/src/command_line_test.cc
   ${QUILMAR_ROOT}/src/driver_test.cc
   ${QUILMAR_ROOT}/src/report/door_table_test.cc
-  ${QUILMAR_ROOT}/src/report/minutes_effect_test.cc
+  ${QUILMAR_ROOT}/src/report/sum_change_by_parity_test.cc
   ${QUILMAR_ROOT}/src/report/percentage_test.cc
   ${QUILMAR_ROOT}/src/report/piece_join_test.cc
   ${QUILMAR_ROOT}/src/report/tracking_reader_test.cc

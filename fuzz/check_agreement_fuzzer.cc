@@ -14,7 +14,7 @@
 
 #include "check/tracking_check.h"
 #include "driver.h"
-#include "report/piece_join.h"
+#include "report/piece_settings.h"
 #include "memory_file.h"
 #include "textio/console.h"
 
@@ -84,16 +84,14 @@ void fuzzOne(std::string_view input) {
     }
   }
 
-  PieceReading& reading = pieceReading();
-  const PieceReading usual = reading;
-  reading.usePieces = false;
-  const CheckResult inTurn = checkTrackingFile(trackingFile.path, reportFile.path);
-  reading.usePieces = true;
-  reading.smallestFile = 0;
-  reading.pieceBytes = 1 + input.size() % 61;
-  reading.threads = 2;
-  const CheckResult inPieces = checkTrackingFile(trackingFile.path, reportFile.path);
-  reading = usual;
+  PieceSettings oneByOne;
+  oneByOne.usePieces = false;
+  const CheckResult inTurn = checkTrackingFile(trackingFile.path, reportFile.path, 0, oneByOne);
+  PieceSettings pieces;
+  pieces.smallestFile = 0;
+  pieces.pieceBytes = 1 + input.size() % 61;
+  pieces.threads = 2;
+  const CheckResult inPieces = checkTrackingFile(trackingFile.path, reportFile.path, 0, pieces);
   const std::string shownInTurn = formatCheckResult("tracking", inTurn);
   const std::string shownInPieces = formatCheckResult("tracking", inPieces);
   expect(shownInPieces == shownInTurn && checkStatus(inPieces) == checkStatus(inTurn),

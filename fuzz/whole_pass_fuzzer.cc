@@ -32,7 +32,7 @@
 #include "memory_file.h"
 #include "report/door_table.h"
 #include "report/percentage.h"
-#include "report/piece_join.h"
+#include "report/piece_settings.h"
 #include "textio/number_scan.h"
 #include "textio/console.h"
 #include "textio/rendering.h"
@@ -378,12 +378,11 @@ void fuzzOne(std::string_view input) {
   fillMemoryFile(reportFile, kSentinel);
 
   const std::string commandTail = trackingFile.path + " " + reportFile.path;
-  PieceReading& reading = pieceReading();
-  const PieceReading usual = reading;
-  reading.usePieces = false;
+  PieceSettings inTurn;
+  inTurn.usePieces = false;
   std::string console;
   captureConsole(&console);
-  const int status = runProgram(commandTail);
+  const int status = runProgram(commandTail, inTurn);
   captureConsole(nullptr);
 
   const std::string report = readMemoryFile(reportFile);
@@ -393,16 +392,15 @@ void fuzzOne(std::string_view input) {
   // The same run with the file read in pieces of a few bytes on two
   // threads gives the same status, console bytes and report, to the place
   // of a failure.
-  reading.usePieces = true;
-  reading.smallestFile = 0;
-  reading.pieceBytes = 1 + input.size() % 61;
-  reading.threads = 2;
+  PieceSettings inPieces;
+  inPieces.smallestFile = 0;
+  inPieces.pieceBytes = 1 + input.size() % 61;
+  inPieces.threads = 2;
   fillMemoryFile(reportFile, kSentinel);
   std::string consoleInPieces;
   captureConsole(&consoleInPieces);
-  const int statusInPieces = runProgram(commandTail);
+  const int statusInPieces = runProgram(commandTail, inPieces);
   captureConsole(nullptr);
-  reading = usual;
   expect(statusInPieces == status && consoleInPieces == console,
          "read in pieces the run ends otherwise: " + describe(statusInPieces, consoleInPieces) +
              " against " + outcome);

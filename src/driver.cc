@@ -1,10 +1,11 @@
 #include "driver.h"
 
 #include <memory>
+#include <new>
 
 #include "command_line.h"
 #include "report/door_table.h"
-#include "report/piece_join.h"
+#include "report/later_records.h"
 #include "report/report_writer.h"
 #include "report/tracking_reader.h"
 #include "textio/console.h"
@@ -37,7 +38,7 @@ struct RunData {
 
 // The phases of a run, in their one fixed order. Each phase either hands
 // on to the next or raises; none is entered twice.
-int runPhases(std::string_view commandTail, RunData& run) {
+int runPhases(std::string_view commandTail, const PieceSettings& pieces, RunData& run) {
   // The row colour is the run's first stored text, set before the command
   // line is looked at: its room is taken on every run, the usage run too,
   // so that a command tail that nearly fills the text storage runs out of
@@ -52,7 +53,7 @@ int runPhases(std::string_view commandTail, RunData& run) {
   openTrackingFile(run.reader, words.word[0].typed);
   readFirstRecord(run.reader, run.record);
   startTable(run.table, run.totals, run.record);
-  tallyLaterRecords(run.reader, run.record, run.table, run.totals);
+  tallyLaterRecords(run.reader, run.record, run.table, run.totals, pieces);
   closeTrackingFile(run.reader);
   rankByRuns(run.table);
 
@@ -63,16 +64,22 @@ int runPhases(std::string_view commandTail, RunData& run) {
 
 }  // namespace
 
-int runProgram(std::string_view commandTail) {
+int runProgram(std::string_view commandTail, const PieceSettings& pieces) {
   resetErrorState();
   resetTextStorage();
   openFiles() = OpenFiles();
   noteConsoleFlags();
-  auto run = std::make_unique<RunData>();
+  // Made inside the try, and kept past it: the failure ending closes the
+  // files the run holds.
+  std::unique_ptr<RunData> run;
   try {
-    return runPhases(commandTail, *run);
+    run = std::make_unique<RunData>();
+    return runPhases(commandTail, pieces, *run);
   } catch (const RunTimeError& failure) {
     return runFailureEnding(failure);
+  } catch (const std::bad_alloc&) {
+    // What the failed step held is given back by now.
+    return runFailureEnding(outOfMemoryFailure());
   }
 }
 

@@ -1,11 +1,7 @@
 #include "check/check_in_pieces.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <functional>
-#include <memory>
-#include <thread>
 #include <vector>
 
 #include "check/file_window.h"
@@ -13,8 +9,9 @@
 #include "check/line_count.h"
 #include "report/door_table.h"
 #include "report/piece_join.h"
+#include "report/piece_plan.h"
 #include "report/piece_reader.h"
-#include "report/piece_schedule.h"
+#include "report/tally_join.h"
 #include "textio/field_reader.h"
 #include "textio/run_time_error.h"
 #include "textio/text_storage.h"
@@ -99,52 +96,6 @@ void checkPiece(CheckRun& run, const InputFile& file, uint64_t limit, CheckedPie
   piece.windowFailed = run.window.failure != FileFailure::kNone;
 }
 
-// What the threads that check pieces share with the join.
-struct CheckQueue {
-  const InputFile* file = nullptr;
-  PiecePlan plan;
-  size_t blockBytes = 0;
-  std::string path;
-  std::atomic<size_t> assumedInUse{0};
-  PieceSchedule<CheckedPiece> schedule;
-};
-
-// A thread's work: the next piece not yet taken, while the window allows.
-void checkPieces(CheckQueue& queue) {
-  auto run = std::make_unique<CheckRun>();
-  run->reader.fields.blockBytes = queue.blockBytes;
-  const bool windowOpen = openWindow(run->window, queue.path) == FileFailure::kNone;
-  CheckedPiece piece;
-  uint64_t k;
-  while (claimPiece(queue.schedule, k)) {
-    PieceTally& tally = piece.tally;
-    tally.assumedInUse = queue.assumedInUse.load(std::memory_order_relaxed);
-    tally.complete = false;
-    uint64_t limit;
-    if (placePiece(*queue.file, queue.plan, k, tally, limit) && windowOpen)
-      checkPiece(*run, *queue.file, limit, piece);
-    handInPiece(queue.schedule, k, piece);
-  }
-  closeWindow(run->window);
-}
-
-// The threads of one check; stopped and joined however the check ends, a
-// failure raised by the join included.
-struct CheckThreads {
-  CheckQueue& queue;
-  std::vector<std::thread> threads;
-
-  CheckThreads(CheckQueue& forQueue, int count) : queue(forQueue) {
-    for (int i = 0; i < count; ++i) threads.emplace_back(checkPieces, std::ref(queue));
-  }
-  CheckThreads(const CheckThreads&) = delete;
-  CheckThreads& operator=(const CheckThreads&) = delete;
-  ~CheckThreads() {
-    stopSchedule(queue.schedule);
-    for (std::thread& thread : threads) thread.join();
-  }
-};
-
 // Whether the piece's findings and state are what the one-pass check
 // would have found from where the run stands, given that quilmar's join
 // takes its tally: the run stands after a line end, as the piece guessed;
@@ -209,60 +160,65 @@ void takePieceFindings(CheckRun& run, const CheckedPiece& piece, int doorsBefore
   run.recordNumber += static_cast<int>(piece.tally.records);
 }
 
+
+// What the check adds to the join: a piece is the tally with the
+// findings and the state of the check after it, read with a file window of
+// the thread's own, and taken when the one-pass check would find there
+// what the piece found.
+struct CheckSteps {
+  using Piece = CheckedPiece;
+  using Worker = CheckRun;
+  struct Setup {
+    size_t blockBytes = 0;
+    std::string path;
+  };
+  struct Run {
+    CheckRun& check;
+    JoinScratch scratch;
+  };
+
+  static PieceTally& tallyOf(Piece& piece) { return piece.tally; }
+
+  // A thread whose window cannot be opened checks nothing: its pieces are
+  // checked in turn.
+  static bool startWorker(Worker& worker, const Setup& setup) {
+    worker.reader.fields.blockBytes = setup.blockBytes;
+    return openWindow(worker.window, setup.path) == FileFailure::kNone;
+  }
+  static void stopWorker(Worker& worker) { closeWindow(worker.window); }
+  static void readPiece(Worker& worker, const InputFile& file, uint64_t limit, Piece& piece) {
+    checkPiece(worker, file, limit, piece);
+  }
+
+  static FieldReader& fieldsOf(Run& run) { return run.check.reader.fields; }
+  static bool takeAsRead(Run& run, const Piece& piece) {
+    CheckRun& check = run.check;
+    const int doorsBefore = check.table.count;
+    if (!piecePassesCheck(check, piece) ||
+        !joinTally(piece.tally, check.record, check.table, check.totals, run.scratch))
+      return false;
+    takePieceFindings(check, piece, doorsBefore);
+    return true;
+  }
+  static bool readInTurnBefore(Run& run, uint64_t stop) {
+    return checkInTurnBefore(run.check, stop);
+  }
+};
+
 }  // namespace
 
 void checkLaterRecords(CheckRun& run, const std::string& path) {
+  PieceCounts unasked;
+  PieceCounts& counts = run.pieces.counts != nullptr ? *run.pieces.counts : unasked;
+  counts = PieceCounts();
   PiecePlan plan;
-  if (!planPieces(run.reader.fields, plan)) {
+  if (!planPieces(run.reader.fields, run.pieces, plan)) {
     checkInTurnBefore(run, kNoPieceLimit);
     run.readEnd = consumedBytes(run.reader.fields);
     return;
   }
-  CheckQueue queue;
-  queue.file = &run.reader.fields.file;
-  queue.plan = plan;
-  queue.blockBytes = run.reader.fields.blockBytes;
-  queue.path = path;
-  planSchedule(queue.schedule, plan.count, kPiecesAheadPerThread * static_cast<uint64_t>(plan.threads));
-  queue.assumedInUse.store(assumedInUseAhead(), std::memory_order_relaxed);
-  CheckThreads threads(queue, plan.threads);
-  PieceJoinCounts& counts = lastPieceJoin();
-  counts = PieceJoinCounts();
-  counts.pieces = plan.count;
-
-  // Where the records checked so far end, and where the one-pass reader
-  // stands: it is moved only when a piece has to be checked in turn.
-  uint64_t at = plan.first;
-  uint64_t readerAt = at;
-  bool ended = false;
-  CheckedPiece piece;
-  JoinScratch scratch;
-  for (uint64_t k = 0; k < plan.count && !ended; ++k) {
-    takePiece(queue.schedule, k, piece);
-    const PieceTally& tally = piece.tally;
-    const int doorsBefore = run.table.count;
-    if (tally.complete && tally.start == at && piecePassesCheck(run, piece) &&
-        joinPiece(tally, run.record, run.table, run.totals, scratch)) {
-      takePieceFindings(run, piece, doorsBefore);
-      at = tally.end;
-      ended = tally.ended;
-      ++counts.joined;
-    } else if (at < tally.stop) {
-      ++counts.reread;
-      if (readerAt != at) restartInput(run.reader.fields, at);
-      ended = checkInTurnBefore(run, tally.stop);
-      at = readerAt = consumedBytes(run.reader.fields);
-    }
-    queue.assumedInUse.store(assumedInUseAhead(), std::memory_order_relaxed);
-  }
-  if (!ended) {
-    // Only a file that grew while it was read has bytes past the last
-    // piece; the one-pass check takes them as it would.
-    if (readerAt != at) restartInput(run.reader.fields, at);
-    checkInTurnBefore(run, kNoPieceLimit);
-    at = consumedBytes(run.reader.fields);
-  }
-  run.readEnd = at;
+  CheckSteps::Run join{run, {}};
+  run.readEnd = readInPieces<CheckSteps>(join, {run.reader.fields.blockBytes, path}, plan, counts);
 }
 
 }  // namespace quilmar

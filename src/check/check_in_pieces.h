@@ -15,10 +15,10 @@ namespace quilmar {
 /// Checks the records after the first, from where the reader stands, as the
 /// one-pass check does, and leaves in run.readEnd where the reading ended.
 /// A large regular file is checked in pieces on every processor, as quilmar
-/// reads it (tallyLaterRecords): in file order, a piece is taken where
-/// quilmar's join takes its tally and the piece's findings are what the
-/// one-pass check finds there (piecePassesCheck); from any other piece on,
-/// the one-pass check reads on to the piece's stop.
+/// reads it (tallyLaterRecords), as run.pieces says, through the same join
+/// (readInPieces): in file order, a piece is taken where quilmar's join
+/// takes its tally and the piece's findings are what the one-pass check
+/// finds there (piecePassesCheck); any other piece is checked in turn.
 void checkLaterRecords(CheckRun& run, const std::string& path);
 
 }  // namespace quilmar

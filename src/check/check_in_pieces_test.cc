@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "report/piece_settings.h"
 #include "testing/generated_tracking_files.h"
-#include "report/piece_join.h"
 #include "testing/test_support.h"
+#include "textio/field_reader.h"
 
 namespace quilmar {
 namespace {
@@ -35,18 +36,19 @@ class CheckInPiecesTest : public ::testing::Test {
       std::printf("%ld files, %ld checks in pieces: %llu pieces taken, %llu checked again\n",
                   files_, checks_, static_cast<unsigned long long>(joined_),
                   static_cast<unsigned long long>(reread_));
-    pieceReading() = PieceReading();
   }
 
   // What quilmar-check prints on the file and its status, with pieces of
   // `pieceBytes` (0: in one pass).
   std::string checked(uint64_t pieceBytes, size_t blockBytes, int threads) {
-    PieceReading& reading = pieceReading();
-    reading.usePieces = pieceBytes != 0;
-    reading.smallestFile = 0;
-    reading.pieceBytes = pieceBytes;
-    reading.threads = threads;
-    const CheckResult result = checkTrackingFile(dir_.file("TRACK.TRK"), kAssumedReportName, blockBytes);
+    PieceSettings settings;
+    settings.usePieces = pieceBytes != 0;
+    settings.smallestFile = 0;
+    settings.pieceBytes = pieceBytes;
+    settings.threads = threads;
+    settings.counts = &counts_;
+    const CheckResult result =
+        checkTrackingFile(dir_.file("TRACK.TRK"), kAssumedReportName, blockBytes, settings);
     return formatCheckResult("TRACK.TRK", result) + "status " + std::to_string(checkStatus(result));
   }
 
@@ -66,8 +68,8 @@ class CheckInPiecesTest : public ::testing::Test {
         if (bytes.size() / pieceBytes > 1000) continue;
         const std::string inPieces = checked(pieceBytes, blockBytes, threads);
         ++checks_;
-        joined_ += lastPieceJoin().joined;
-        reread_ += lastPieceJoin().reread;
+        joined_ += counts_.joined;
+        reread_ += counts_.reread;
         EXPECT_EQ(inPieces, inTurn) << "pieces of " << pieceBytes << ", blocks of " << blockBytes
                                     << ", file [" << visible(bytes.substr(0, 3000)) << "]";
         if (inPieces != inTurn) return inTurn;
@@ -77,6 +79,7 @@ class CheckInPiecesTest : public ::testing::Test {
   }
 
   test_support::TempDir dir_;
+  PieceCounts counts_;  // of the last check in pieces
   long files_ = 0;
   long checks_ = 0;
   uint64_t joined_ = 0;
@@ -165,6 +168,39 @@ TEST_F(CheckInPiecesTest, NamesThatTakeTheStorageNearItsEndInsideAPiece) {
   EXPECT_GT(toldNearEnd, 2);
 }
 
+// A sum near the top of the range, records of empty fields past the size
+// from which a file is checked in pieces, with enough minutes rounded to
+// nothing in the first piece that no more are shown, then in the last
+// piece a value just off a half and a half: the pieces a run chooses, on
+// 2, 3, 7 and 15 threads, say what the one-pass check says.
+TEST_F(CheckInPiecesTest, AHardValueAfterManyEmptyRecordsChecksAsInOnePass) {
+  const char* const kCases[][3] = {{"1", "-.49999997", ""},
+                                   {"2147483647", "-.49999997", ".5"},
+                                   {"-2147483648", ".49999997", "-.5"}};
+  for (const auto& values : kCases) {
+    std::string bytes = std::string(",,,,") + values[0] + "\r\n";
+    for (int r = 0; r < 40; ++r) bytes += ",,,,.25\r\n";
+    while (bytes.size() <= 256 * 1024 + 100) bytes += ",,,,\r\n";
+    bytes += std::string(",,,,") + values[1] + "\r\n";
+    if (values[2][0] != 0) bytes += std::string(",,,,") + values[2] + "\r\n";
+    SCOPED_TRACE(std::string(values[0]) + " " + values[1] + " " + values[2]);
+    dir_.write("TRACK.TRK", bytes);
+    const std::string inTurn = checked(0, FieldReader::kBlockBytes, 3);
+    for (const int threads : {2, 3, 7, 15}) {
+      PieceSettings settings;
+      settings.threads = threads;
+      settings.counts = &counts_;
+      const CheckResult result = checkTrackingFile(dir_.file("TRACK.TRK"), kAssumedReportName,
+                                                   FieldReader::kBlockBytes, settings);
+      EXPECT_EQ(formatCheckResult("TRACK.TRK", result) + "status " +
+                    std::to_string(checkStatus(result)),
+                inTurn)
+          << threads << " threads";
+      EXPECT_EQ(counts_.threadsStarted, 2);
+    }
+  }
+}
+
 // Usual records with minutes not whole now and then: the first piece
 // holds the first of them, whose messages tell what they add to sums the
 // piece does not know, so it is checked again in turn; every later piece
@@ -175,9 +211,9 @@ TEST_F(CheckInPiecesTest, AUsualFileIsTakenPieceByPiece) {
     bytes += "01-02-26,00:" + std::to_string(10 + r % 50) + ",DOOR " + std::to_string(r % 7) +
              ",Sam Ruiz," + std::to_string(r % 60) + (r % 9 == 0 ? ".5" : "") + "\r\n";
   expectSameInPieces(bytes, {FieldReader::kBlockBytes}, {4096});
-  EXPECT_GT(lastPieceJoin().pieces, 100u);
-  EXPECT_EQ(lastPieceJoin().reread, 1u);
-  EXPECT_EQ(lastPieceJoin().joined, lastPieceJoin().pieces - 1);
+  EXPECT_GT(counts_.pieces, 100u);
+  EXPECT_EQ(counts_.reread, 1u);
+  EXPECT_EQ(counts_.joined, counts_.pieces - 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // quilmar will make of a tracking file, and where and why the file will not
 // give the report its owner expects.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -54,9 +55,7 @@ int usageError(const std::string& problem) {
   return quilmar::kCannotCheck;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int checkMain(int argc, char** argv) {
   // File names and door names may hold any letters.
   quilmar::showUtf8OnConsole();
   const quilmar::CompanionArguments arguments =
@@ -96,4 +95,16 @@ int main(int argc, char** argv) {
   return print(json ? quilmar::formatCheckJson(tracking, result)
                     : quilmar::formatCheckResult(tracking, result, quiet),
                status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return checkMain(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    std::fputs("quilmar-check: Out of memory\n", stderr);
+    return quilmar::kCannotCheck;
+  }
 }

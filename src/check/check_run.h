@@ -16,6 +16,7 @@
 #include "check/line_shape.h"
 #include "report/door_table.h"
 #include "report/piece_reader.h"
+#include "report/piece_settings.h"
 #include "report/report_writer.h"
 #include "report/tracking_reader.h"
 
@@ -91,6 +92,8 @@ struct CheckRun {
   uint64_t doorOffset[kDoorSlots] = {};
   int doorsNoted = 0;
   size_t peakStorage = 0;
+  // Whether and how the records after the first are checked in pieces.
+  PieceSettings pieces;
   // Where the reader stopped: the offset after its last byte read.
   uint64_t readEnd = 0;
   // The phase a failure comes from.

@@ -294,13 +294,14 @@ std::string openFailureText(uint16_t number) {
 }  // namespace
 
 CheckResult checkTrackingFile(std::string_view trackingName, std::string_view reportName,
-                              size_t blockBytes) {
+                              size_t blockBytes, const PieceSettings& pieces) {
   CheckResult result;
   resetErrorState();
   resetTextStorage();
   openFiles() = OpenFiles();
   auto run = std::make_unique<CheckRun>();
   if (blockBytes != 0) run->reader.fields.blockBytes = blockBytes;
+  run->pieces = pieces;
   // The same claims on the text storage as quilmar's start: the row colour
   // and the command words.
   startRowColour(run->report);

@@ -12,6 +12,7 @@
 #include "check/findings.h"
 #include "check/line_count.h"
 #include "check/quilmar_names.h"
+#include "report/piece_settings.h"
 
 namespace quilmar {
 
@@ -54,11 +55,12 @@ inline constexpr std::string_view kAssumedReportName = "REPORT01.TXT";
 /// text storage). `blockBytes` is the field reader's block size; tests make
 /// it small to put block boundaries anywhere. A large regular file is
 /// checked in pieces on every processor, as quilmar reads it, with the same
-/// result; pieceReading() (report/piece_join.h) turns that off or makes the
-/// pieces tiny, for quilmar and the check alike.
+/// result; `pieces` turns that off or makes the pieces tiny, as for
+/// quilmar's reading.
 CheckResult checkTrackingFile(std::string_view trackingName,
                               std::string_view reportName = kAssumedReportName,
-                              size_t blockBytes = 0);
+                              size_t blockBytes = 0,
+                              const PieceSettings& pieces = PieceSettings());
 
 /// Everything the check prints, in the compilers' form: the findings
 /// ("FILE:LINE:COLUMN: error|warning|note: message [CODE]") and the closing

@@ -83,6 +83,11 @@ FileFailure seekFile(NativeFile file, uint64_t offset);
 FileFailure readFileAt(NativeFile file, unsigned char* buffer, size_t capacity, uint64_t offset,
                        size_t& got);
 
+/// A handle of its own to the open `file`, for reads at offsets on another
+/// thread (readFileAt): closing one leaves the other open, and it is not
+/// handed to programs the process starts.
+FileFailure duplicateFile(NativeFile file, NativeFile& copy);
+
 /// Writes all `size` bytes, or fails; `taken` is how many the file took. A
 /// medium that takes nothing more is kNoRoom.
 FileFailure writeFile(NativeFile file, const unsigned char* bytes, size_t size, size_t& taken);

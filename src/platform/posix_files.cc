@@ -126,6 +126,13 @@ FileFailure readFileAt(NativeFile file, unsigned char* buffer, size_t capacity, 
   }
 }
 
+FileFailure duplicateFile(NativeFile file, NativeFile& copy) {
+  const int fd = ::fcntl(descriptor(file), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return failureOfErrno(errno);
+  copy = fd;
+  return FileFailure::kNone;
+}
+
 FileFailure writeFile(NativeFile file, const unsigned char* bytes, size_t size, size_t& taken) {
   taken = 0;
   while (taken < size) {

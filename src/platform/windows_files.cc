@@ -165,6 +165,18 @@ FileFailure writeFile(NativeFile file, const unsigned char* bytes, size_t size, 
   return FileFailure::kNone;
 }
 
+// The copy shares the file's pointer, which filePointerLock guards for
+// every handle alike.
+FileFailure duplicateFile(NativeFile file, NativeFile& copy) {
+  const HANDLE process = ::GetCurrentProcess();
+  HANDLE handle = nullptr;
+  if (!::DuplicateHandle(process, handleOf(file), process, &handle, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+    return lastFailure();
+  copy = reinterpret_cast<NativeFile>(handle);
+  return FileFailure::kNone;
+}
+
 FileFailure closeFile(NativeFile file) {
   return ::CloseHandle(handleOf(file)) ? FileFailure::kNone : lastFailure();
 }

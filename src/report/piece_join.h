@@ -1,105 +1,103 @@
-// The records after the first: read one after another by the one-pass
-// reader, or, for a regular file large enough, in pieces on every
-// processor, joined in file order into exactly what the one-pass reader
-// gives.
+// The join: the records after the first read in pieces on every processor
+// and taken in file order into exactly what the one-pass reader gives, or
+// read in turn where a piece cannot be taken. One loop for every reader;
+// what a reader adds comes as its steps, a struct of types and static
+// functions (later_records.cc for quilmar, check_in_pieces.cc for the
+// check):
+//
+//   Piece, Worker, Setup, Run       the piece's result, a thread's state,
+//                                   what threads need of the run, the run
+//   tallyOf(Piece&) -> PieceTally&  the tally inside a piece's result
+//   startWorker(Worker&, const Setup&) -> bool, stopWorker(Worker&)
+//   readPiece(Worker&, const InputFile&, limit, Piece&)
+//   fieldsOf(Run&) -> FieldReader&  the run's one-pass reader
+//   takeAsRead(Run&, const Piece&) -> bool
+//                                   joins the piece when it is what the
+//                                   one-pass reader would make of it from
+//                                   here, else changes nothing
+//   readInTurnBefore(Run&, stop) -> bool
+//                                   the one-pass reader while the next
+//                                   record starts before `stop`; true
+//                                   when the end test found the end
 #ifndef QUILMAR_REPORT_PIECE_JOIN_H_
 #define QUILMAR_REPORT_PIECE_JOIN_H_
 
-#include <cstddef>
 #include <cstdint>
 
-#include <string>
-#include <vector>
-
-#include "report/door_table.h"
+#include "report/piece_plan.h"
 #include "report/piece_reader.h"
-#include "report/tracking_reader.h"
+#include "report/piece_settings.h"
+#include "report/piece_threads.h"
+#include "textio/field_reader.h"
 
 namespace quilmar {
 
-/// How the records after the first are read. The one-pass reader is the
-/// reference; tests turn the pieces off to hold the two against each
-/// other, and make pieces tiny to put their edges anywhere.
-struct PieceReading {
-  bool usePieces = true;
-  /// Files with no more than this many bytes after the first record are
-  /// read in one pass: below it the threads cost more than they save.
-  uint64_t smallestFile = 256 * 1024;
-  /// Bytes per piece; 0 chooses from the file's size and the threads.
-  uint64_t pieceBytes = 0;
-  /// Threads that read pieces; 0 takes one per processor available, and
-  /// with one processor the file is read in one pass.
-  int threads = 0;
-};
+/// Reads every record after the first, from where the run's reader stands,
+/// as the one-pass reader does (readInTurnBefore to the end), in the
+/// pieces of `plan` where they can be taken; raises the first failure in
+/// file order, from the place the one-pass reader raises it. Returns the
+/// offset after the last byte of the records read.
+///
+/// A piece is taken only when it was read completely from where the
+/// records before it end, and the steps take it. Any other piece is read
+/// in turn up to where the next starts. The threads are stopped and the
+/// rest is read in one pass, none of it twice, when a thread cannot be
+/// made or cannot go on, when a piece would be read in turn to the file's
+/// end, or when two pieces running are read in turn (the pieces' guesses
+/// keep failing: a file without line ends, say).
+template <typename Steps>
+uint64_t readInPieces(typename Steps::Run& run, const typename Steps::Setup& setup,
+                      const PiecePlan& plan, PieceCounts& counts) {
+  FieldReader& fields = Steps::fieldsOf(run);
+  counts = PieceCounts();
+  counts.pieces = plan.count;
 
-/// The way of reading for every run in this process.
-PieceReading& pieceReading();
+  PieceQueue<Steps> queue;
+  queue.plan = plan;
+  queue.setup = setup;
+  planSchedule(queue.schedule, plan.count,
+               kPiecesAheadPerThread * static_cast<uint64_t>(plan.threads));
+  queue.assumedInUse.store(assumedInUseAhead(), std::memory_order_relaxed);
+  PieceThreads<Steps> threads(queue);
+  const bool started = startPieceThreads(threads, fields.file, plan.threads);
+  counts.threadsStarted = started ? plan.threads : 0;
 
-/// What the last reading in pieces did, for tests and measurements.
-struct PieceJoinCounts {
-  uint64_t pieces = 0;
-  /// Pieces whose tally the join took.
-  uint64_t joined = 0;
-  /// Pieces the join read again in turn, from where the pieces before left
-  /// off, because it could not prove their tally.
-  uint64_t reread = 0;
-};
-PieceJoinCounts& lastPieceJoin();
-
-/// Pieces cut the bytes after the first record, [first, size), at nominal
-/// offsets pieceBytes apart; each starts at the first record start its
-/// nominal offset guesses (pieceStartFrom).
-struct PiecePlan {
-  uint64_t first = 0;
-  uint64_t size = 0;
-  uint64_t pieceBytes = 0;
-  uint64_t count = 0;
-  int threads = 0;
-};
-
-/// Whether the records after the first, from where `reader` stands, are
-/// read in pieces (pieceReading, the file's kind and size), and how.
-bool planPieces(const FieldReader& reader, PiecePlan& plan);
-
-/// Pieces read ahead of the join per thread: a thread that the system
-/// holds back a while (another program's turn) does not stop the others
-/// at once.
-inline constexpr uint64_t kPiecesAheadPerThread = 4;
-
-/// Where piece k starts and stops (tally.start, tally.stop) and the limit
-/// of what it may read. False when the bytes that tell could not be read:
-/// the tally is then incomplete, from the nominal start to the file's end,
-/// and the join reads it in turn.
-bool placePiece(const InputFile& file, const PiecePlan& plan, uint64_t k, PieceTally& tally,
-                uint64_t& limit);
-
-/// What a piece read now may assume in use in the text storage at its
-/// start (PieceTally::assumedInUse): the run's room in use and some for
-/// the names still to come from the pieces before it.
-size_t assumedInUseAhead();
-
-/// Scratch room of the join, kept from one piece to the next.
-struct JoinScratch {
-  std::vector<int> slots;      // the run's slot of each door of the piece, 0 for none
-  std::vector<int32_t> sums;   // each door's minutes after the piece
-};
-
-/// Takes a piece's tally into the table when it is what the one-pass
-/// reader would have made of the piece from here, given that the tally is
-/// complete and the piece started where the records before it ended (the
-/// caller's tests): it assumed no less room in use than the run holds now,
-/// brings no door beyond the last slot and no minutes sum out of range.
-/// Returns false, having changed nothing, when it cannot prove that.
-bool joinPiece(const PieceTally& tally, TrackingRecord& record, DoorTable& table,
-               ReportTotals& totals, JoinScratch& scratch);
-
-/// Reads every record after the first, from the reader's position, into
-/// the table that the first record started, as the one-pass reader does:
-/// a record, added to the table, then the end test, until it finds the
-/// end. Raises the first failure in file order, from the place the one-
-/// pass reader raises it.
-void tallyLaterRecords(TrackingReader& reader, TrackingRecord& record, DoorTable& table,
-                       ReportTotals& totals);
+  // Where the records read so far end, and where the one-pass reader
+  // stands: it is moved only when a piece has to be read in turn.
+  uint64_t at = plan.first;
+  uint64_t readerAt = at;
+  bool ended = false;
+  bool lastReadInTurn = false;
+  typename Steps::Piece piece;
+  for (uint64_t k = 0; started && k < plan.count && !ended; ++k) {
+    if (!takePiece(queue.schedule, k, piece)) break;
+    const PieceTally& tally = Steps::tallyOf(piece);
+    if (tally.complete && tally.start == at && Steps::takeAsRead(run, piece)) {
+      at = tally.end;
+      ended = tally.ended;
+      ++counts.joined;
+      lastReadInTurn = false;
+    } else if (at < tally.stop) {
+      ++counts.reread;
+      if (lastReadInTurn || tally.stop >= plan.size) break;
+      if (readerAt != at) restartInput(fields, at);
+      ended = Steps::readInTurnBefore(run, tally.stop);
+      at = readerAt = consumedBytes(fields);
+      lastReadInTurn = true;
+    }
+    queue.assumedInUse.store(assumedInUseAhead(), std::memory_order_relaxed);
+  }
+  if (!ended) {
+    // The rest in one pass: the pieces not taken, or, in a file that grew
+    // while it was read, the bytes past the last piece.
+    stopPieceThreads(threads);
+    counts.onePassToTheEnd = at < plan.size;
+    if (readerAt != at) restartInput(fields, at);
+    Steps::readInTurnBefore(run, kNoPieceLimit);
+    at = consumedBytes(fields);
+  }
+  return at;
+}
 
 }  // namespace quilmar
 

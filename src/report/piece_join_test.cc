@@ -4,6 +4,7 @@
 // same table, totals, record and text storage, or fail with the same
 // error from the same place with the reader at the same offset.
 #include "report/piece_join.h"
+#include "report/later_records.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ struct Reading {
   // the storage as a run starts.
   size_t roomLeft;
   int threads = 3;
+  uint64_t smallestFile = 0;
 };
 
 struct ReadingState {
@@ -58,7 +60,6 @@ class PieceJoinTest : public ::testing::Test {
                   static_cast<unsigned long long>(joined_),
                   static_cast<unsigned long long>(reread_));
     resetTextStorage();
-    pieceReading() = PieceReading();
   }
 
   std::string path() const { return dir_.file("TRACK.TRK"); }
@@ -69,11 +70,12 @@ class PieceJoinTest : public ::testing::Test {
   // and shows everything that can be seen afterwards.
   std::string transcript(const Reading& how) {
     resetTextStorage();
-    PieceReading& reading = pieceReading();
-    reading.usePieces = how.usePieces;
-    reading.smallestFile = 0;
-    reading.pieceBytes = how.pieceBytes;
-    reading.threads = how.threads;
+    PieceSettings settings;
+    settings.usePieces = how.usePieces;
+    settings.smallestFile = how.smallestFile;
+    settings.pieceBytes = how.pieceBytes;
+    settings.threads = how.threads;
+    settings.counts = &counts_;
     if (how.roomLeft != 0) chargeText(kTextStorageBytes - kOpenFileBytes - how.roomLeft - 2);
 
     auto run = std::make_unique<ReadingState>();
@@ -83,7 +85,7 @@ class PieceJoinTest : public ::testing::Test {
       openTrackingFile(run->reader, path());
       readFirstRecord(run->reader, run->record);
       startTable(run->table, run->totals, run->record);
-      tallyLaterRecords(run->reader, run->record, run->table, run->totals);
+      tallyLaterRecords(run->reader, run->record, run->table, run->totals, settings);
       shown += "end";
     } catch (const RunTimeError& error) {
       char place[16];
@@ -116,26 +118,32 @@ class PieceJoinTest : public ::testing::Test {
   // transcript.
   void expectSameInPieces(std::string_view bytes, const std::vector<uint64_t>& pieceSizes,
                           const std::vector<size_t>& blockSizes = {FieldReader::kBlockBytes},
-                          const std::vector<size_t>& roomsLeft = {0}) {
+                          const std::vector<size_t>& roomsLeft = {0},
+                          const std::vector<int>& threadCounts = {3}) {
     write(bytes);
     for (size_t blockBytes : blockSizes) {
       for (size_t roomLeft : roomsLeft) {
         const std::string inTurn = transcript({false, 0, blockBytes, roomLeft});
         for (uint64_t pieceBytes : pieceSizes) {
           if (bytes.size() / pieceBytes > 1000) continue;
-          const std::string inPieces = transcript({true, pieceBytes, blockBytes, roomLeft});
+          for (int threads : threadCounts) {
+          const std::string inPieces =
+              transcript({true, pieceBytes, blockBytes, roomLeft, threads});
           ++readings_;
-          joined_ += lastPieceJoin().joined;
-          reread_ += lastPieceJoin().reread;
+          joined_ += counts_.joined;
+          reread_ += counts_.reread;
           ASSERT_EQ(inPieces, inTurn)
               << "pieces of " << pieceBytes << ", blocks of " << blockBytes << ", room left "
-              << roomLeft << ", file [" << visible(bytes.substr(0, 3000)) << "]";
+              << roomLeft << ", " << threads << " threads, file ["
+              << visible(bytes.substr(0, 3000)) << "]";
+          }
         }
       }
     }
   }
 
   test_support::TempDir dir_;
+  PieceCounts counts_;  // of the last reading in pieces
   long readings_ = 0;
   uint64_t joined_ = 0;
   uint64_t reread_ = 0;
@@ -217,6 +225,79 @@ TEST_F(PieceJoinTest, OverflowAndZeroTotalsAtPieceEdges) {
   }
 }
 
+// Minutes that only exact sums get right: a total and door sums that cross
+// and re-cross +-2^31 and come near it, halves (ties, whose rounding
+// depends on the sum's parity) and the singles just off a half, negative
+// ones above -1/2 among them, at and around every piece edge, on 2, 3, 7
+// and 15 threads.
+std::string hardMinutes(std::mt19937& random) {
+  static const char* const kLarge[] = {
+      "2147483000", "-2147483000", "2147483647", "-2147483648", "1073741824", "-1073741824",
+      "1000000000", "-1000000000", "2149597440", "-2149597440", "147483632", "-147483632"};
+  if (random() % 16 == 0) return kLarge[random() % std::size(kLarge)];
+  static const char* const kValues[] = {
+      "0.5",        "-0.5",        "1.5",        "-1.5",        "2.5",       "-2.5",
+      "0.49999997", "-0.49999997", "0.50000006", "-0.50000006", "1.4999999", "-1.4999999",
+      "1.5000001",  "-1.5000001",  "8388607.5",  "-8388607.5",  "0.25",      "-0.25",
+      "1",          "-1",          "2",          "-14",         "",          "7"};
+  return kValues[random() % std::size(kValues)];
+}
+
+TEST_F(PieceJoinTest, SumsNearTheRangeEndsAndNearHalvesAtEveryPieceEdge) {
+  std::mt19937 random(2231);
+  int overflows = 0, reports = 0;
+  for (int file = 0; file < 36; ++file) {
+    const char* const kFirst[] = {"2147483647", "-2147483648", "1", "0", "-2000000000",
+                                  "2147483000"};
+    std::string bytes = std::string("01-01-26,00:00,A,u,") + kFirst[file % 6] + "\r\n";
+    const size_t first = bytes.size();
+    for (int r = 0; r < 30; ++r) {
+      // Two doors, so that door sums and the total part ways.
+      bytes += std::string("01-02-26,00:01,") + (random() % 3 == 0 ? "B" : "A") + ",u," +
+               hardMinutes(random) + "\r\n";
+    }
+    SCOPED_TRACE(file);
+    const size_t line = (bytes.size() - first) / 30;
+    std::vector<uint64_t> edges;
+    for (uint64_t piece = 1; piece <= 3 * line; piece += 1 + random() % 4) edges.push_back(piece);
+    expectSameInPieces(bytes, edges, {FieldReader::kBlockBytes}, {0}, {2, 3, 7, 15});
+    if (HasFatalFailure()) return;
+    const std::string inTurn = transcript({false, 0, FieldReader::kBlockBytes, 0});
+    (inTurn.rfind("#6 ", 0) == 0 ? overflows : reports) += 1;
+  }
+  // Both endings were held against each other.
+  EXPECT_GT(overflows, 10);
+  EXPECT_GT(reports, 5);
+}
+
+// The kind of file that first showed the faults: a sum near the top of the
+// range, a value just off a half, a half, then records of empty fields
+// until the file passes the size from which it is read in pieces, read
+// with the pieces a run chooses on 2, 3, 7 and 15 threads.
+TEST_F(PieceJoinTest, AHardValueBeforeManyEmptyRecordsReadsAsInOnePass) {
+  const char* const kCases[][3] = {
+      {"1", "-.49999997", ""},          {"2147483647", "-.49999997", ".5"},
+      {"2147483646", "-.49999997", ".5"}, {"-2147483648", ".49999997", "-.5"},
+      {"3", "-.5", "-.50000006"},       {"2147483647", "-0.5", "0.5"}};
+  for (const auto& values : kCases) {
+    std::string bytes = std::string(",,,,") + values[0] + "\r\n,,,," + values[1] + "\r\n";
+    if (values[2][0] != 0) bytes += std::string(",,,,") + values[2] + "\r\n";
+    while (bytes.size() <= 256 * 1024 + 100) bytes += ",,,,\r\n";
+    SCOPED_TRACE(std::string(values[0]) + " " + values[1] + " " + values[2]);
+    write(bytes);
+    const std::string inTurn = transcript({false, 0, FieldReader::kBlockBytes, 0});
+    for (const int threads : {2, 3, 7, 15}) {
+      const PieceSettings usual;
+      EXPECT_EQ(transcript({true, 0, FieldReader::kBlockBytes, 0, threads, usual.smallestFile}),
+                inTurn)
+          << threads << " threads";
+      // Two pieces, one thread each.
+      EXPECT_EQ(counts_.pieces, 2u);
+      EXPECT_EQ(counts_.threadsStarted, 2);
+    }
+  }
+}
+
 // --- the join's two ways ----------------------------------------------------
 
 std::string plainRecords(int records) {
@@ -232,9 +313,9 @@ std::string plainRecords(int records) {
 TEST_F(PieceJoinTest, ACleanFileIsJoinedWithoutReadingAgain) {
   const std::string bytes = plainRecords(20000);
   expectSameInPieces(bytes, {4096});
-  EXPECT_EQ(lastPieceJoin().reread, 0u);
-  EXPECT_GT(lastPieceJoin().pieces, 100u);
-  EXPECT_EQ(lastPieceJoin().joined, lastPieceJoin().pieces);
+  EXPECT_EQ(counts_.reread, 0u);
+  EXPECT_GT(counts_.pieces, 100u);
+  EXPECT_EQ(counts_.joined, counts_.pieces);
 }
 
 // A quoted line end right at a piece's edge: the piece after it guesses
@@ -250,8 +331,34 @@ TEST_F(PieceJoinTest, AShiftedRecordAtAPieceEdgeIsReadAgain) {
   bytes.insert(lineStart, std::string(edge - lineStart, ' '));
   ASSERT_EQ(bytes.find("\r\n", edge), edge + 20);  // the first line end after the edge is quoted
   expectSameInPieces(bytes, {pieceBytes});
-  EXPECT_EQ(lastPieceJoin().reread, 1u);
-  EXPECT_EQ(lastPieceJoin().joined, lastPieceJoin().pieces - 1);
+  EXPECT_EQ(counts_.reread, 1u);
+  EXPECT_EQ(counts_.joined, counts_.pieces - 1);
+}
+
+// Records on one line: no line end to start a piece at within the search
+// after the second piece's nominal start, so the file is read in one pass
+// and nothing is read twice. With line ends only near that start, the
+// pieces start, and the join reads on in one pass once two pieces running
+// have to be read in turn.
+TEST_F(PieceJoinTest, AFileWithoutLineEndsIsReadInOnePass) {
+  std::string bytes = "01-01-26,00:00,A,u,5\r\n";
+  std::string oneLine;
+  for (int r = 0; oneLine.size() < 1200 * 1024; ++r)
+    oneLine += "01-02-26,00:01,DOOR " + std::to_string(r % 7) + ",u," + std::to_string(r % 60) + ",";
+  oneLine += "01-02-26,00:01,DOOR 1,u,1\r\n";
+  const uint64_t pieceBytes = 256 * 1024;
+  expectSameInPieces(bytes + oneLine, {pieceBytes});
+  EXPECT_EQ(counts_.pieces, 0u);
+  EXPECT_EQ(counts_.threadsStarted, 0);
+
+  // A few short lines where the second piece starts, then the long line.
+  std::string shortLines;
+  while (bytes.size() + shortLines.size() < pieceBytes + 4096)
+    shortLines += "01-02-26,00:01,DOOR 2,u,3\r\n";
+  expectSameInPieces(bytes + shortLines + oneLine, {pieceBytes});
+  EXPECT_GT(counts_.threadsStarted, 0);
+  EXPECT_TRUE(counts_.onePassToTheEnd);
+  EXPECT_LE(counts_.reread, 2u);
 }
 
 }  // namespace

@@ -1,28 +1,9 @@
 #include "report/piece_reader.h"
 
-#include <algorithm>
-
 #include "textio/run_time_error.h"
 #include "textio/text_storage.h"
 
 namespace quilmar {
-
-uint64_t pieceStartFrom(const InputFile& file, uint64_t from, uint64_t bound) {
-  if (from < 2) from = 2;  // the offset follows two bytes
-  unsigned char bytes[512];
-  uint64_t at = from - 2;  // offset of bytes[0]
-  while (at + 2 <= bound) {
-    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(sizeof bytes, bound - at));
-    const size_t got = readInputAt(file, bytes, wanted, at);
-    if (got < 2) break;
-    for (size_t i = 0; i + 1 < got; ++i)
-      if (bytes[i] == '\r' && bytes[i + 1] == '\n') return at + i + 2;
-    // The last byte may be the carriage return of a pair that the next
-    // read completes.
-    at += got - 1;
-  }
-  return bound;
-}
 
 namespace {
 
@@ -46,12 +27,12 @@ void startPiece(PieceWorkspace& workspace, const InputFile& file, uint64_t limit
   tally.ended = false;
   tally.complete = false;
   tally.records = 0;
-  tally.totalMinutes = MinutesEffect();
+  tally.totalMinutes = SumChangeByParity();
   tally.doors.clear();
   tally.lastRoom = 0;
 
   startTextStorage(tally.assumedInUse);
-  for (int i = 0; i < workspace.table.count; ++i) workspace.minutes[i] = MinutesEffect();
+  for (int i = 0; i < workspace.table.count; ++i) workspace.minutes[i] = SumChangeByParity();
   clearTable(workspace.table, workspace.totals);
   TrackingRecord& record = workspace.record;
   for (std::string_view& text : record.text) text = {};

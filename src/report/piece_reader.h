@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "report/door_table.h"
-#include "report/minutes_effect.h"
+#include "report/sum_change_by_parity.h"
 #include "report/tracking_reader.h"
 #include "textio/field_reader.h"
 
@@ -21,7 +21,7 @@ namespace quilmar {
 struct PieceDoor {
   std::string name;
   uint32_t runs = 0;
-  MinutesEffect minutes;
+  SumChangeByParity minutes;
 };
 
 /// What reading a piece found. A piece is read from `start` record by
@@ -43,7 +43,7 @@ struct PieceTally {
   /// run out of room (see readPiece).
   size_t assumedInUse = 0;
   uint32_t records = 0;
-  MinutesEffect totalMinutes;
+  SumChangeByParity totalMinutes;
   /// The doors in the order in which the piece named them first.
   std::vector<PieceDoor> doors;
   /// The four texts of the last record, with the room they take.
@@ -60,14 +60,8 @@ struct PieceWorkspace {
   TrackingRecord record;
   DoorTable table;
   ReportTotals totals;
-  MinutesEffect minutes[kDoorSlots];
+  SumChangeByParity minutes[kDoorSlots];
 };
-
-/// The offset where a piece whose nominal start is `from` starts: the
-/// first at or after `from` that follows a carriage return and a line feed,
-/// the usual end of a record; `bound` when there is none before it. Reads
-/// the bytes of `file` at their offsets; raises 75 when a read fails.
-uint64_t pieceStartFrom(const InputFile& file, uint64_t from, uint64_t bound);
 
 /// Reads the piece of `file` from `tally.start` to `tally.stop`, reading
 /// no byte from `limit` on (kNoPieceLimit: up to the file's end), into
@@ -97,8 +91,8 @@ void startPiece(PieceWorkspace& workspace, const InputFile& file, uint64_t limit
 /// piece's table.
 inline int tallyPieceRecord(PieceWorkspace& workspace, PieceTally& tally) {
   const int i = countRecordRun(workspace.table, workspace.totals, workspace.record);
-  addToEffect(workspace.minutes[i], workspace.record.minutes);
-  addToEffect(tally.totalMinutes, workspace.record.minutes);
+  addToChange(workspace.minutes[i], workspace.record.minutes);
+  addToChange(tally.totalMinutes, workspace.record.minutes);
   ++tally.records;
   return i;
 }

@@ -28,6 +28,9 @@ struct PieceSchedule {
   std::vector<Result> results;  // piece k at k % window
   std::vector<char> ready;
   bool stopping = false;
+  /// Set when a reading thread could not go on: the pieces it claimed
+  /// will never be handed in.
+  bool abandoned = false;
   // Who waits, so that nobody is woken for nothing: waking threads is
   // what costs, once pieces are small.
   int threadsWaiting = 0;
@@ -75,15 +78,19 @@ void handInPiece(PieceSchedule<Result>& schedule, uint64_t k, Result& result) {
   if (wakeJoin) schedule.pieceRead.notify_one();
 }
 
-/// Piece k's result, once it has been read, into `result`.
+/// Piece k's result, once it has been read, into `result`: false when a
+/// thread abandoned the schedule before piece k was handed in.
 template <typename Result>
-void takePiece(PieceSchedule<Result>& schedule, uint64_t k, Result& result) {
+bool takePiece(PieceSchedule<Result>& schedule, uint64_t k, Result& result) {
   bool wakeThread;
   {
     std::unique_lock lock(schedule.mutex);
     schedule.joinWaiting = true;
-    schedule.pieceRead.wait(lock, [&] { return schedule.ready[k % schedule.window] != 0; });
+    schedule.pieceRead.wait(lock, [&] {
+      return schedule.ready[k % schedule.window] != 0 || schedule.abandoned;
+    });
     schedule.joinWaiting = false;
+    if (schedule.ready[k % schedule.window] == 0) return false;
     schedule.ready[k % schedule.window] = 0;
     std::swap(result, schedule.results[k % schedule.window]);
     schedule.nextToJoin = k + 1;
@@ -91,6 +98,7 @@ void takePiece(PieceSchedule<Result>& schedule, uint64_t k, Result& result) {
   }
   // One more piece may be read ahead now.
   if (wakeThread) schedule.roomForPiece.notify_one();
+  return true;
 }
 
 /// Lets every reading thread go: claimPiece returns false from now on.
@@ -101,6 +109,17 @@ void stopSchedule(PieceSchedule<Result>& schedule) {
     schedule.stopping = true;
   }
   schedule.roomForPiece.notify_all();
+}
+
+/// Said by a reading thread that cannot go on: the join takes no piece
+/// that is not in yet.
+template <typename Result>
+void abandonSchedule(PieceSchedule<Result>& schedule) {
+  {
+    std::lock_guard lock(schedule.mutex);
+    schedule.abandoned = true;
+  }
+  schedule.pieceRead.notify_all();
 }
 
 }  // namespace quilmar

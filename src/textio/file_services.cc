@@ -155,6 +155,16 @@ void seekInputFile(InputFile& file, uint64_t offset) {
   raiseRunTimeError(transferError(failure));
 }
 
+bool copyInputFile(const InputFile& whole, InputFile& copy) {
+  copy = InputFile();
+  return duplicateFile(whole.handle, copy.handle) == FileFailure::kNone;
+}
+
+void closeInputCopy(InputFile& copy) {
+  if (copy.isOpen()) closeFile(copy.handle);
+  copy.handle = kNoNativeFile;
+}
+
 InputFile inputFilePiece(const InputFile& whole, uint64_t at, uint64_t limit) {
   InputFile piece;
   piece.handle = whole.handle;

@@ -60,6 +60,13 @@ int64_t regularFileSize(const InputFile& file);
 /// failure releases the file and raises as a failed read does.
 void seekInputFile(InputFile& file, uint64_t offset);
 
+/// A handle of its own to the file opened as `whole`, for a thread that
+/// reads pieces of it: false when the system gives no further handle. The
+/// copy is never listed among the open files; its owner closes it with
+/// closeInputCopy once no thread reads through it.
+bool copyInputFile(const InputFile& whole, InputFile& copy);
+void closeInputCopy(InputFile& copy);
+
 /// The file opened as `whole`, as a piece read from `at` up to `limit`.
 InputFile inputFilePiece(const InputFile& whole, uint64_t at, uint64_t limit);
 

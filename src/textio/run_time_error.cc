@@ -53,6 +53,10 @@ void raiseRunTimeError(ErrorNumber number) {
   throw RunTimeError{number, placeOfReturnAddress(__builtin_return_address(0))};
 }
 
+RunTimeError outOfMemoryFailure() {
+  return RunTimeError{kOutOfMemory, placeOfReturnAddress(__builtin_return_address(0))};
+}
+
 std::string_view errorMessage(uint16_t number) {
   for (const MessageEntry& entry : kMessages)
     if (entry.number == number) return entry.text;

@@ -60,6 +60,11 @@ struct RunTimeError {
 /// Kept out of line so that the call site it records is the caller's.
 [[noreturn]] __attribute__((noinline)) void raiseRunTimeError(ErrorNumber number);
 
+/// Error 7, "Out of memory", for a std::bad_alloc caught by the program's
+/// entry, placed at the caller: memory the language could not get ends a
+/// run as every other failure does.
+[[gnu::noinline]] RunTimeError outOfMemoryFailure();
+
 /// The message text of an error number; "Unprintable error" for a number
 /// without an entry.
 std::string_view errorMessage(uint16_t number);

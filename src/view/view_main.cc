@@ -1,6 +1,7 @@
 // quilmar-view [--html] [--color=WHEN] [report-file]: a report in its
 // colours, on a terminal or as a web page.
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -75,9 +76,7 @@ int showReport(const ViewRequest& request) {
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int viewMain(int argc, char** argv) {
   prepareStandardStreams();
   const ViewRequest request =
       parseViewCommandLine(splitCompanionArguments(commandArguments(argc, argv)));
@@ -90,4 +89,15 @@ int main(int argc, char** argv) {
     case ViewRequest::Action::view: break;
   }
   return showReport(request);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return viewMain(argc, argv);
+  } catch (const std::bad_alloc&) {
+    writeStandardError("quilmar-view: Out of memory\n");
+    return kCompanionFailure;
+  }
 }

@@ -1,0 +1,71 @@
+#include "report/later_records.h"
+
+#include "report/piece_join.h"
+#include "report/piece_plan.h"
+#include "report/piece_reader.h"
+#include "report/tally_join.h"
+
+namespace quilmar {
+
+namespace {
+
+// What quilmar adds to the join: a piece is its tally, read by the piece
+// reader with the run's block size and paths, and taken by joinTally.
+struct TallySteps {
+  using Piece = PieceTally;
+  using Worker = PieceWorkspace;
+  struct Setup {
+    size_t blockBytes = 0;
+    bool usePlainPaths = true;
+  };
+  struct Run {
+    TrackingReader& reader;
+    TrackingRecord& record;
+    DoorTable& table;
+    ReportTotals& totals;
+    JoinScratch scratch;
+  };
+
+  static PieceTally& tallyOf(Piece& piece) { return piece; }
+
+  static bool startWorker(Worker& worker, const Setup& setup) {
+    worker.reader.fields.blockBytes = setup.blockBytes;
+    worker.reader.fields.usePlainPaths = setup.usePlainPaths;
+    return true;
+  }
+  static void stopWorker(Worker&) {}
+  static void readPiece(Worker& worker, const InputFile& file, uint64_t limit, Piece& piece) {
+    quilmar::readPiece(worker, file, limit, piece);
+  }
+
+  static FieldReader& fieldsOf(Run& run) { return run.reader.fields; }
+  static bool takeAsRead(Run& run, const Piece& piece) {
+    return joinTally(piece, run.record, run.table, run.totals, run.scratch);
+  }
+  static bool readInTurnBefore(Run& run, uint64_t stop) {
+    while (consumedBytes(run.reader.fields) < stop) {
+      readRecord(run.reader, run.record);
+      addRecord(run.table, run.totals, run.record);
+      if (atEnd(run.reader)) return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void tallyLaterRecords(TrackingReader& reader, TrackingRecord& record, DoorTable& table,
+                       ReportTotals& totals, const PieceSettings& settings) {
+  TallySteps::Run run{reader, record, table, totals, {}};
+  PieceCounts unasked;
+  PieceCounts& counts = settings.counts != nullptr ? *settings.counts : unasked;
+  counts = PieceCounts();
+  PiecePlan plan;
+  if (planPieces(reader.fields, settings, plan))
+    readInPieces<TallySteps>(run, {reader.fields.blockBytes, reader.fields.usePlainPaths}, plan,
+                             counts);
+  else
+    TallySteps::readInTurnBefore(run, kNoPieceLimit);
+}
+
+}  // namespace quilmar
