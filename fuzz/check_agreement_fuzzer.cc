@@ -15,11 +15,14 @@
 #include "check/tracking_check.h"
 #include "driver.h"
 #include "report/piece_settings.h"
+#include "testing/report_door_lines.h"
 #include "memory_file.h"
 #include "textio/console.h"
 
 namespace quilmar::fuzzing {
 namespace {
+
+using test_support::doorLines;
 
 void expect(bool holds, const std::string& what) {
   if (holds) return;
@@ -34,25 +37,6 @@ long long numberAfter(const std::string& report, std::string_view label) {
   const size_t at = report.rfind(label);
   if (at == std::string::npos) return -1;
   return std::strtoll(report.c_str() + at + label.size(), nullptr, 10);
-}
-
-// The door lines of the report: the lines after the ruled line and the
-// blank one under it, each starting with a row colour and ten blanks; a
-// door name shows 13 bytes, too few to hold such a start.
-long long doorLines(const std::string& report) {
-  const std::string rule = std::string(56, '-') + "\r\n \r\n";
-  size_t at = report.rfind(rule);
-  if (at == std::string::npos) return -1;
-  long long doors = 0;
-  for (at += rule.size(); at + 14 <= report.size();) {
-    const std::string_view start(report.data() + at, 14);
-    if (start != "@X0B          " && start != "@X0E          ") break;
-    ++doors;
-    at = report.find("\r\n@X0", at + 14);
-    if (at == std::string::npos) break;
-    at += 2;
-  }
-  return doors;
 }
 
 void fuzzOne(std::string_view input) {

@@ -11,9 +11,12 @@
 
 #include "check_runner.h"
 #include "program_runner.h"
+#include "testing/report_door_lines.h"
 
 namespace quilmar::testing {
 namespace {
+
+using test_support::doorLines;
 
 std::vector<std::string> filesIn(const std::string& dir, const std::string& suffix) {
   std::vector<std::string> paths;
@@ -77,25 +80,6 @@ std::string grouped(long number) {
     text += digits[i];
   }
   return text;
-}
-
-// The door lines of a report: the lines after the ruled line and the blank
-// one under it. A door name shows 13 bytes, too few to hold a door line's
-// start, which the dates above may hold.
-long doorLines(const std::string& report) {
-  const std::string rule = std::string(56, '-') + "\r\n \r\n";
-  size_t at = report.rfind(rule);
-  if (at == std::string::npos) return -1;
-  long doors = 0;
-  for (at += rule.size(); at + 14 <= report.size();) {
-    const std::string start = report.substr(at, 14);
-    if (start != "@X0B          " && start != "@X0E          ") break;
-    ++doors;
-    at = report.find("\r\n@X0", at + 14);
-    if (at == std::string::npos) break;
-    at += 2;
-  }
-  return doors;
 }
 
 // The closing line of the check and quilmar's run on `path` agree: the
