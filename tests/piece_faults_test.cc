@@ -104,6 +104,23 @@ TEST_F(PieceFaults, ReadsAtOffsetsThatFailLeaveTheRunAsItWas) {
   }
 }
 
+// Guards that a piece whose file window could not be read is checked
+// again in turn: the pieces' threads' reads in turn, their windows' only,
+// fail from the first or part-way while the main thread reads on, and the
+// check says what it says without the fault.
+TEST_F(PieceFaults, WindowsThatFailOnThePiecesThreadsLeaveTheCheckAsItWas) {
+  const Program check = {"quilmar-check", true};
+  const std::string expected = unfaulted(check);
+  for (const char* after : {"0", "1", "4"}) {
+    SCOPED_TRACE(std::string("window reads failing after ") + after);
+    EXPECT_EQ(faulted(check, {"QUILMAR_TEST_READ_FAILS_ON_FILE=doors.log",
+                              std::string("QUILMAR_TEST_READ_FAILS_AFTER=") + after,
+                              "QUILMAR_TEST_READ_FAILS_ONLY=read",
+                              "QUILMAR_TEST_READ_FAILS_OFF_MAIN=1"}),
+              expected);
+  }
+}
+
 // Reads of every kind failing part-way, on whichever thread: the run ends
 // as it would have without the fault or with the read failure, as the
 // main reader meets it, and never by a signal.

@@ -201,6 +201,37 @@ TEST_F(CheckInPiecesTest, AHardValueAfterManyEmptyRecordsChecksAsInOnePass) {
   }
 }
 
+// Guards that a piece starts from a line feed, whatever the piece its
+// thread checked before ended on. One thread checks every piece in order:
+// the second starts inside a quoted door name that holds a line end, so
+// its guess reads two fields out of step and its last record ends at a
+// carriage return inside the third piece's first line, which starts with
+// a line feed alone. The join checks the second piece again in turn and
+// takes the third, whose lone line feed must be told as in one pass.
+TEST_F(CheckInPiecesTest, APieceStartingWithALoneLineFeedAfterAPieceOutOfStep) {
+  constexpr uint64_t kPieceBytes = 256;
+  // Plain records taking exactly `bytes` (34 or more).
+  auto records = [](size_t bytes) {
+    std::string lines;
+    while (bytes - lines.size() >= 2 * 34) lines += "01-02-26,00:10,DOOR 1,Sam Ruiz,5\r\n";
+    const size_t name = bytes - lines.size() - 26;
+    return lines + "01-02-26,00:10,DOOR 1," + std::string(name, 'S') + ",5\r\n";
+  };
+  const std::string first = "01-02-26,00:10,DOOR 1,Sam Ruiz,5\r\n";
+  const std::string quoteOpened = "01-02-26,00:10,\"DOOR\r\n";
+  const std::string quoteClosed = "A\",Sam Ruiz,5\r\n";
+  std::string bytes = first + records(kPieceBytes - quoteOpened.size()) + quoteOpened;
+  ASSERT_EQ(bytes.size(), first.size() + kPieceBytes);
+  bytes += quoteClosed + records(kPieceBytes - quoteClosed.size());
+  const std::string loneLineFeed = "\n01-02-26,00:10\rDOOR 2,Sam Ruiz,5\r\n";
+  bytes += loneLineFeed + records(3 * kPieceBytes - loneLineFeed.size());
+  const std::string inTurn = expectSameInPieces(bytes, {FieldReader::kBlockBytes}, {kPieceBytes}, 1);
+  EXPECT_NE(inTurn.find("TRACK.TRK:18:15: error: read on its own"), std::string::npos) << inTurn;
+  // The second piece was checked again, the third taken as checked.
+  EXPECT_EQ(counts_.reread, 1u);
+  EXPECT_EQ(counts_.joined, counts_.pieces - 1);
+}
+
 // Usual records with minutes not whole now and then: the first piece
 // holds the first of them, whose messages tell what they add to sums the
 // piece does not know, so it is checked again in turn; every later piece

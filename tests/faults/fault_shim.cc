@@ -43,6 +43,9 @@
 //   QUILMAR_TEST_READ_FAILS_ONLY=pread|read  limits the failures, and the
 //                                            count, to one of the two calls
 //                                            (both by default).
+//   QUILMAR_TEST_READ_FAILS_OFF_MAIN=1     limits them, and the count, to
+//                                            the threads the program starts:
+//                                            its main thread reads on.
 // Threads:
 //   QUILMAR_TEST_THREADS_FAIL_AFTER=n      pthread_create() starts n threads,
 //                                            then fails with EAGAIN, as under
@@ -93,6 +96,8 @@ bool readFails(int fd, const char* call) {
   const char* only = ::getenv("QUILMAR_TEST_READ_FAILS_ONLY");
   if (only != nullptr && *only != '\0' && ::strcmp(only, call) != 0) return false;
   if (!isNamedFile(fd, ::getenv("QUILMAR_TEST_READ_FAILS_ON_FILE"))) return false;
+  if (numberFrom("QUILMAR_TEST_READ_FAILS_OFF_MAIN", 0) != 0 && ::gettid() == ::getpid())
+    return false;
   static std::atomic<long> readsDone{0};
   return readsDone.fetch_add(1) >= numberFrom("QUILMAR_TEST_READ_FAILS_AFTER", 0);
 }
