@@ -416,37 +416,32 @@ TEST(CheckProgramTest, QuietAndJson) {
 }
 
 // Output that cannot be written is a failure, said on standard error in
-// one line, with status 3, for the findings, the JSON and --help alike.
+// one line, with status 3, for the findings, the JSON and --help alike: on
+// a full device, and on an output that takes nothing (write() returning 0,
+// which no file here does by itself: the fault library makes it), where
+// the check must not write for ever.
 TEST(CheckProgramTest, LostOutputIsAFailure) {
-  RunOptions options;
-  options.workDir = kCheckFixtures;
-  options.standardOutput = "/dev/full";
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"clean.trk"}, std::vector<std::string>{"lf_only.trk"},
-        std::vector<std::string>{"--format=json", "clean.trk"}, std::vector<std::string>{"--help"},
-        std::vector<std::string>{"--version"}}) {
-    const RunResult result = runQuilmarCheck(arguments, options);
-    EXPECT_EQ(result.exitStatus, 3) << arguments.back();
-    EXPECT_EQ(result.standardError, "quilmar-check: standard output: No space left on device\n")
-        << arguments.back();
-  }
-}
-
-// An output that takes nothing (write() returning 0, which no file here
-// does by itself: the fault library makes it) is lost output too: the
-// check ends with status 3 instead of writing for ever.
-TEST(CheckProgramTest, OutputTakingNothingIsAFailure) {
-  RunOptions options;
-  options.workDir = kCheckFixtures;
-  options.timeLimitSeconds = 60;
-  options.faults = {"QUILMAR_TEST_WRITE_NOTHING_TO_FD=1"};
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"clean.trk"}, std::vector<std::string>{"--format=json", "clean.trk"},
-        std::vector<std::string>{"--help"}}) {
-    const RunResult result = runQuilmarCheck(arguments, options);
-    EXPECT_EQ(result.exitStatus, 3) << arguments.back();
-    EXPECT_EQ(result.standardError, "quilmar-check: standard output: a write took no bytes\n")
-        << arguments.back();
+  RunOptions full;
+  full.standardOutput = "/dev/full";
+  RunOptions takingNothing;
+  takingNothing.timeLimitSeconds = 60;
+  takingNothing.faults = {"QUILMAR_TEST_WRITE_NOTHING_TO_FD=1"};
+  const struct {
+    RunOptions options;
+    std::string reason;
+  } outputs[] = {{full, "No space left on device"}, {takingNothing, "a write took no bytes"}};
+  for (const auto& output : outputs) {
+    RunOptions options = output.options;
+    options.workDir = kCheckFixtures;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"clean.trk"}, std::vector<std::string>{"lf_only.trk"},
+          std::vector<std::string>{"--format=json", "clean.trk"},
+          std::vector<std::string>{"--help"}, std::vector<std::string>{"--version"}}) {
+      const RunResult result = runQuilmarCheck(arguments, options);
+      EXPECT_EQ(result.exitStatus, 3) << arguments.back();
+      EXPECT_EQ(result.standardError, "quilmar-check: standard output: " + output.reason + "\n")
+          << arguments.back();
+    }
   }
 }
 
