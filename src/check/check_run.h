@@ -67,9 +67,12 @@ struct CheckRun {
   bool atLineStart = true;
   bool inShift = false;
   Cause recordCause;
-  // The line the record starts, as its owner wrote it, when it starts one
-  // and is read field by field: the comma too many is told from it.
-  LineShape recordLine;
+  // The bytes of the line the record starts, as its owner wrote it, when
+  // it starts one and is read field by field: the comma too many is told
+  // from their shape (lineShape), taken only when a record moves the
+  // next, since the file window cannot go back to them then.
+  bool recordStartsLine = false;
+  std::string recordLine;
   // The records out of place: where the first starts, and how many.
   uint64_t shiftStart = 0;
   EditorPosition shiftAt;

@@ -56,7 +56,7 @@ std::string shortLineMessage(int fields) {
 // The cause of a record that moves the next, told at its byte.
 void tellCause(CheckRun& run) {
   Cause cause = run.recordCause;
-  const LineShape& line = run.recordLine;
+  const LineShape line = run.recordStartsLine ? lineShape(run.recordLine) : LineShape{};
   const bool ofOneByte = cause.kind == Cause::kBlankLine || cause.kind == Cause::kCrCrLf ||
                          cause.kind == Cause::kLineFeed;
   // A comma too many shows in the line as a whole, whatever it made the
@@ -136,10 +136,10 @@ void noteCause(CheckRun& run, Cause cause) {
 }
 
 void noteRecordLine(CheckRun& run) {
-  run.recordLine = LineShape{};
-  if (!run.atLineStart || run.inShift) return;
+  run.recordStartsLine = run.atLineStart && !run.inShift;
+  if (!run.recordStartsLine) return;
   const std::string_view bytes = windowBytes(run.window, run.recordStart, FileWindow::kLongestView);
-  run.recordLine = lineShape(bytes.substr(0, bytes.find('\n')));
+  run.recordLine.assign(bytes.substr(0, bytes.find('\n')));
 }
 
 void startRecordShift(CheckRun& run) {
