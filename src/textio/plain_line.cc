@@ -10,8 +10,8 @@ void markBlock(FieldReader& reader) {
 void placeList(FieldReader& reader) {
   BlockStructurals& structurals = reader.structurals;
   if (!structurals.listed) {
-    structurals.listCount =
-        indexStructurals(reader.block.get(), reader.length, structurals.list.get());
+    structurals.listCount = indexStructurals(reader.block.get(), reader.length,
+                                             structurals.list.get(), structurals.kinds.get());
     structurals.listed = true;
     structurals.next = 0;
     structurals.nextAt = 0;
