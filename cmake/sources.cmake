@@ -17,6 +17,7 @@ set(QUILMAR_REPORT_SOURCES
   ${QUILMAR_ROOT}/src/report/later_records.cc
   ${QUILMAR_ROOT}/src/report/piece_plan.cc
   ${QUILMAR_ROOT}/src/report/piece_reader.cc
+  ${QUILMAR_ROOT}/src/report/plain_block.cc
   ${QUILMAR_ROOT}/src/report/tally_join.cc
   ${QUILMAR_ROOT}/src/report/report_writer.cc
   ${QUILMAR_ROOT}/src/report/tracking_reader.cc)

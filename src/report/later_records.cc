@@ -3,6 +3,7 @@
 #include "report/piece_join.h"
 #include "report/piece_plan.h"
 #include "report/piece_reader.h"
+#include "report/plain_block.h"
 #include "report/tally_join.h"
 
 namespace quilmar {
@@ -17,6 +18,7 @@ struct TallySteps {
   struct Setup {
     size_t blockBytes = 0;
     bool usePlainPaths = true;
+    bool usePlainBlocks = true;
   };
   struct Run {
     TrackingReader& reader;
@@ -31,6 +33,7 @@ struct TallySteps {
   static bool startWorker(Worker& worker, const Setup& setup) {
     worker.reader.fields.blockBytes = setup.blockBytes;
     worker.reader.fields.usePlainPaths = setup.usePlainPaths;
+    worker.reader.fields.usePlainBlocks = setup.usePlainBlocks;
     return true;
   }
   static void stopWorker(Worker&) {}
@@ -44,8 +47,12 @@ struct TallySteps {
   }
   static bool readInTurnBefore(Run& run, uint64_t stop) {
     while (consumedBytes(run.reader.fields) < stop) {
-      readRecord(run.reader, run.record);
-      addRecord(run.table, run.totals, run.record);
+      // The block step: the plain records of the block at once, the end
+      // test after the last; any other record in the step below.
+      if (tallyPlainRecords(run.reader, run.record, run.table, run.totals, stop) == 0) {
+        readRecord(run.reader, run.record);
+        addRecord(run.table, run.totals, run.record);
+      }
       if (atEnd(run.reader)) return true;
     }
     return false;
@@ -62,8 +69,10 @@ void tallyLaterRecords(TrackingReader& reader, TrackingRecord& record, DoorTable
   counts = PieceCounts();
   PiecePlan plan;
   if (planPieces(reader.fields, settings, plan))
-    readInPieces<TallySteps>(run, {reader.fields.blockBytes, reader.fields.usePlainPaths}, plan,
-                             counts);
+    readInPieces<TallySteps>(run,
+                             {reader.fields.blockBytes, reader.fields.usePlainPaths,
+                              reader.fields.usePlainBlocks},
+                             plan, counts);
   else
     TallySteps::readInTurnBefore(run, kNoPieceLimit);
 }

@@ -1,5 +1,6 @@
 #include "report/piece_reader.h"
 
+#include "report/plain_block.h"
 #include "textio/run_time_error.h"
 #include "textio/text_storage.h"
 
@@ -10,8 +11,17 @@ namespace {
 void tallyRecords(PieceWorkspace& workspace, PieceTally& tally) {
   TrackingReader& reader = workspace.reader;
   while (consumedBytes(reader.fields) < tally.stop) {
-    readRecord(reader, workspace.record);
-    tallyPieceRecord(workspace, tally);
+    // The block step: the plain records of the block at once, the end
+    // test after the last; any other record in the step below.
+    const size_t plain =
+        tallyPlainRecordsOfPiece(reader, workspace.record, workspace.table, workspace.totals,
+                                 workspace.minutes, tally.totalMinutes, tally.stop);
+    if (plain != 0) {
+      tally.records += static_cast<uint32_t>(plain);
+    } else {
+      readRecord(reader, workspace.record);
+      tallyPieceRecord(workspace, tally);
+    }
     if (atEnd(reader)) {
       tally.ended = true;
       break;

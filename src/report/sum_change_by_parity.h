@@ -54,17 +54,21 @@ void addOtherValue(SumChangeByParity& sum, float minutes);
 
 }  // namespace sum_change_detail
 
+/// Adds a whole number of magnitude below 2^32 to the row: such a value
+/// changes any sum by itself, exactly in 64 bits, as addMinutes adds it.
+/// A row of whole values none of which is negative may be added as their
+/// sum in one step, too: the change then only grows, so the lowest stays
+/// and the highest is the last, as after each value in turn.
+inline void addWholeToChange(SumChangeByParity& sum, int64_t whole) {
+  sum_change_detail::step(sum, 0, whole);
+  sum_change_detail::step(sum, 1, whole);
+}
+
 /// Adds `minutes`, as addMinutes adds it, to the row.
 inline void addToChange(SumChangeByParity& sum, float minutes) {
-  // Whole values of magnitude below 2^32 change any sum by themselves,
-  // exactly in 64 bits, as addMinutes adds them.
   if (std::fabs(minutes) < 0x1p32f) {
     const int64_t whole = static_cast<int64_t>(minutes);
-    if (static_cast<float>(whole) == minutes) {
-      sum_change_detail::step(sum, 0, whole);
-      sum_change_detail::step(sum, 1, whole);
-      return;
-    }
+    if (static_cast<float>(whole) == minutes) return addWholeToChange(sum, whole);
   }
   sum_change_detail::addOtherValue(sum, minutes);
 }

@@ -155,12 +155,13 @@ constexpr BitPositions kBitPositions = [] {
     const unsigned char* bytes, size_t at, uint64_t bits, uint32_t* offsets,
     unsigned char* kinds) {
   size_t written = 0;
+  __m256i base = _mm256_set1_epi32(static_cast<int>(at));
   for (size_t eighth = 0; eighth < kStructuralStep; eighth += 8) {
     const unsigned byteOfMask = static_cast<unsigned>(bits >> eighth) & 0xFFu;
     const __m128i positions =
         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.of[byteOfMask]));
-    const __m256i entries = _mm256_add_epi32(_mm256_cvtepu8_epi32(positions),
-                                             _mm256_set1_epi32(static_cast<int>(at + eighth)));
+    const __m256i entries = _mm256_add_epi32(_mm256_cvtepu8_epi32(positions), base);
+    base = _mm256_add_epi32(base, _mm256_set1_epi32(8));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + written), entries);
     const __m128i eightBytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + at + eighth));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(kinds + written),

@@ -1,0 +1,148 @@
+#include "report/plain_block.h"
+
+#include <algorithm>
+#include <concepts>
+#include <string_view>
+
+#include "textio/field_reader.h"
+#include "textio/number_scan.h"
+#include "textio/plain_line.h"
+
+namespace quilmar {
+
+namespace {
+
+using door_table_detail::countRun;
+using door_table_detail::isWholeMinutes;
+
+// How the runs and minutes of a record of the run are counted, for the
+// door in slot index `i`, with minutes that the quick path has read in
+// `form`: count gives false, having changed nothing, for a record it
+// leaves to the record loop; finish follows the run's last record.
+template <typename T>
+concept RunCounting = requires(T counting, int i, float minutes, QuickForm form) {
+  { counting.count(i, minutes, form) } -> std::same_as<bool>;
+  counting.finish();
+};
+
+// The minutes as addRecord tells them (isWholeMinutes): a quick number's
+// digits alone are a whole number, and so is a value with a point that
+// comes out whole. Never negative.
+[[gnu::always_inline]] inline bool isWholeQuickNumber(float minutes, QuickForm form,
+                                                      int64_t& whole) {
+  if (form == QuickForm::kDigits) [[likely]] {
+    whole = static_cast<int64_t>(minutes);
+  } else if (!isWholeMinutes(minutes, whole)) {
+    return false;
+  }
+  if (whole < 0) __builtin_unreachable();
+  return true;
+}
+
+// The one pass's counting, as addRecord counts. A plain line's number is
+// one the quick path takes, a value from 0 to below 10^8, so a sum
+// starting at most this high moves by less than that and a half and stays
+// within range: addMinutes then raises nothing.
+constexpr int32_t kRoundingHeadroom = INT32_MAX - 100'000'000;
+
+struct OnePassCounting {
+  DoorTable& table;
+  ReportTotals& totals;
+
+  bool count(int i, float minutes, QuickForm form) {
+    int64_t whole;
+    if (isWholeQuickNumber(minutes, form, whole)) [[likely]]
+      return countWholeMinutes(table, totals, i, whole);
+    if (table.minutes[i] > kRoundingHeadroom || totals.totalMinutes > kRoundingHeadroom)
+      return false;
+    table.runs[i] = countRun(table.runs[i]);
+    table.minutes[i] = addMinutes(table.minutes[i], minutes);
+    totals.totalRuns = countRun(totals.totalRuns);
+    totals.totalMinutes = addMinutes(totals.totalMinutes, minutes);
+    return true;
+  }
+  void finish() {}
+};
+
+// A piece's counting, as tallyPieceRecord counts: its run, the door's row
+// and the total's row. The whole minutes of the run, none of them
+// negative, go to the total's row as their sum (addWholeToChange), before
+// any other value and at the end.
+struct PieceCounting {
+  DoorTable& table;
+  ReportTotals& totals;
+  SumChangeByParity* doorMinutes;
+  SumChangeByParity& totalMinutes;
+  int64_t wholeForTotal = 0;
+
+  bool count(int i, float minutes, QuickForm form) {
+    table.runs[i] = countRun(table.runs[i]);
+    totals.totalRuns = countRun(totals.totalRuns);
+    int64_t whole;
+    if (isWholeQuickNumber(minutes, form, whole)) [[likely]] {
+      addWholeToChange(doorMinutes[i], whole);
+      wholeForTotal += whole;
+    } else {
+      finish();
+      addToChange(doorMinutes[i], minutes);
+      addToChange(totalMinutes, minutes);
+    }
+    return true;
+  }
+  void finish() {
+    addWholeToChange(totalMinutes, wholeForTotal);
+    wholeForTotal = 0;
+  }
+};
+
+// The one loop of both: the run's lines while they are records the
+// counting takes, then what the record loop would leave after the last of
+// them: its texts held by the record, its date the to-date (as long as
+// the one before, so only its bytes change), the reader after it.
+template <RunCounting Counting>
+size_t tallyPlainRun(TrackingReader& reader, TrackingRecord& record, const DoorTable& table,
+                     ReportTotals& totals, uint64_t stop, Counting& counting) {
+  FieldReader& fields = reader.fields;
+  // Where in the block the records from `stop` on start.
+  const size_t stopInBlock = static_cast<size_t>(
+      std::min<uint64_t>(stop - std::min(stop, fields.blockStart), fields.length));
+  PlainLineRun run;
+  if (!startPlainLineRun<kRecordTexts>(fields, record.room, stopInBlock, run)) return 0;
+  const size_t dateLength = totals.toDate.size();
+  const size_t taken = takePlainLines<kRecordTexts>(
+      run, [&](const RunLine& line, float minutes, QuickForm form) {
+        if (line.ends[kDate] - line.start != dateLength) return false;
+        const std::string_view name = runLineText(run, line, kDoorName);
+        const int slot =
+            name.size() <= 16 ? findShortBlockDoor(table, name) : findDoor(table, name);
+        return slot != 0 && counting.count(slot - 1, minutes, form);
+      });
+  if (taken == 0) return 0;
+
+  counting.finish();
+  const RunLine last = lastRunLine<kRecordTexts>(run);
+  for (int i = 0; i < kRecordTexts; ++i) record.text[i] = runLineText(run, last, i);
+  record.minutes = runLineNumber<kRecordTexts>(run, last);
+  holdPlainTexts(record);
+  copyToDate(totals, record.date());
+  endPlainLineRun(fields, run);
+  return taken;
+}
+
+}  // namespace
+
+size_t tallyPlainRecords(TrackingReader& reader, TrackingRecord& record, DoorTable& table,
+                         ReportTotals& totals, uint64_t stop) {
+  OnePassCounting counting{table, totals};
+  return tallyPlainRun(reader, record, table, totals, stop, counting);
+}
+
+size_t tallyPlainRecordsOfPiece(TrackingReader& reader, TrackingRecord& record,
+                                DoorTable& table, ReportTotals& totals,
+                                SumChangeByParity* doorMinutes, SumChangeByParity& totalMinutes,
+                                uint64_t stop) {
+  PieceCounting counting{table, totals, doorMinutes, totalMinutes};
+  return tallyPlainRun(reader, record, table, totals, stop, counting);
+}
+
+}  // namespace quilmar

@@ -1,0 +1,45 @@
+// The plain records of a block, tallied a block at a time: the usual
+// records, read as a run of plain lines (PlainLineRun, textio/plain_line)
+// and counted into the door table in one loop, with the bookkeeping whose
+// answer cannot change within the run done once for it: the room test,
+// the to-date (only the last record's), the texts the record holds, the
+// end test. Exactly what the record loop gives one record at a time
+// (readRecord, then addRecord or tallyPieceRecord, then the end test): a
+// record whose counting could fail, or would change anything but the
+// counts (a new door, a date of another length), ends the run and is left
+// to that loop, so that every failure is raised from its usual place.
+#ifndef QUILMAR_REPORT_PLAIN_BLOCK_H_
+#define QUILMAR_REPORT_PLAIN_BLOCK_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "report/door_table.h"
+#include "report/sum_change_by_parity.h"
+#include "report/tracking_reader.h"
+#include "report/tracking_record.h"
+
+namespace quilmar {
+
+/// Takes the records from where the reader stands into the table, as the
+/// record loop would one by one, while each is a plain line ending in CR
+/// LF within the block, starts before `stop` (a file offset), has a date
+/// as long as the to-date and a door the table knows, and keeps the sums
+/// clear of the range's ends. Returns how many it took: the end test after
+/// each but the last would have been false, and after the last is the
+/// caller's. 0 leaves everything as it was, for the record loop's step.
+size_t tallyPlainRecords(TrackingReader& reader, TrackingRecord& record, DoorTable& table,
+                         ReportTotals& totals, uint64_t stop);
+
+/// The same for a piece (report/piece_reader): the runs counted as
+/// tallyPieceRecord counts them, the minutes added to the rows
+/// `doorMinutes` (by slot index) and `totalMinutes` as it adds them. The
+/// caller counts the records taken.
+size_t tallyPlainRecordsOfPiece(TrackingReader& reader, TrackingRecord& record,
+                                DoorTable& table, ReportTotals& totals,
+                                SumChangeByParity* doorMinutes, SumChangeByParity& totalMinutes,
+                                uint64_t stop);
+
+}  // namespace quilmar
+
+#endif  // QUILMAR_REPORT_PLAIN_BLOCK_H_
