@@ -53,6 +53,7 @@ struct TallySteps {
         readRecord(run.reader, run.record);
         addRecord(run.table, run.totals, run.record);
       }
+      keepTextsPastTheBlock(run.reader, run.record);
       if (atEnd(run.reader)) return true;
     }
     return false;

@@ -298,6 +298,30 @@ TEST_F(PieceJoinTest, AHardValueBeforeManyEmptyRecordsReadsAsInOnePass) {
   }
 }
 
+// The end-of-file mark right after a record that ends at a block edge of
+// its piece, with more bytes after the mark: the end test reads them into
+// the block that the record's texts view, and the piece's last texts give
+// the to-date. Lines of one length and blocks of two lines put a block
+// edge at every other line end of every piece.
+TEST_F(PieceJoinTest, TheMarkAtABlockEdgeOfAPieceLeavesTheLastTextsAsRead) {
+  auto line = [](int r) {
+    std::string minutes = std::to_string(10 + r % 90);
+    return "01-" + std::to_string(10 + r % 3) + "-26,00:10,DOOR " + std::to_string(r % 7) +
+           ",Sam Ruiz," + minutes + "\r\n";
+  };
+  const size_t lineBytes = line(0).size();
+  std::string after;
+  for (int r = 0; r < 20; ++r) after += "09-09-99,00:00,LATE,u,1\r\n";
+  for (int lines = 8; lines < 40; ++lines) {
+    std::string bytes;
+    for (int r = 0; r < lines; ++r) bytes += line(r);
+    bytes += "\x1a" + after;
+    SCOPED_TRACE(lines);
+    expectSameInPieces(bytes, {3 * lineBytes, 5 * lineBytes}, {2 * lineBytes, lineBytes});
+    if (HasFatalFailure()) return;
+  }
+}
+
 // --- the join's two ways ----------------------------------------------------
 
 std::string plainRecords(int records) {

@@ -18,6 +18,7 @@ void tallyRecords(PieceWorkspace& workspace, PieceTally& tally) {
                                  workspace.minutes, tally.totalMinutes, tally.stop);
     if (plain != 0) {
       tally.records += static_cast<uint32_t>(plain);
+      keepTextsPastTheBlock(reader, workspace.record);
     } else {
       readRecord(reader, workspace.record);
       tallyPieceRecord(workspace, tally);

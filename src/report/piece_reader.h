@@ -88,12 +88,14 @@ void startPiece(PieceWorkspace& workspace, const InputFile& file, uint64_t limit
                 PieceTally& tally);
 
 /// Tallies the record just read; returns the index of its door in the
-/// piece's table.
+/// piece's table. The record's texts, which finishPiece takes, keep their
+/// bytes past the end test (keepTextsPastTheBlock).
 inline int tallyPieceRecord(PieceWorkspace& workspace, PieceTally& tally) {
   const int i = countRecordRun(workspace.table, workspace.totals, workspace.record);
   addToChange(workspace.minutes[i], workspace.record.minutes);
   addToChange(tally.totalMinutes, workspace.record.minutes);
   ++tally.records;
+  keepTextsPastTheBlock(workspace.reader, workspace.record);
   return i;
 }
 

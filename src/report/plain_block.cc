@@ -65,9 +65,9 @@ struct OnePassCounting {
 };
 
 // A piece's counting, as tallyPieceRecord counts: its run, the door's row
-// and the total's row. The whole minutes of the run, none of them
-// negative, go to the total's row as their sum (addWholeToChange), before
-// any other value and at the end.
+// and the total's row. Whole minutes are never negative here
+// (addWholeNotNegative); those of the run go to the total's row as their
+// sum, before any other value and at the end.
 struct PieceCounting {
   DoorTable& table;
   ReportTotals& totals;
@@ -80,7 +80,7 @@ struct PieceCounting {
     totals.totalRuns = countRun(totals.totalRuns);
     int64_t whole;
     if (isWholeQuickNumber(minutes, form, whole)) [[likely]] {
-      addWholeToChange(doorMinutes[i], whole);
+      addWholeNotNegative(doorMinutes[i], whole);
       wholeForTotal += whole;
     } else {
       finish();
@@ -90,7 +90,7 @@ struct PieceCounting {
     return true;
   }
   void finish() {
-    addWholeToChange(totalMinutes, wholeForTotal);
+    addWholeNotNegative(totalMinutes, wholeForTotal);
     wholeForTotal = 0;
   }
 };

@@ -56,12 +56,20 @@ void addOtherValue(SumChangeByParity& sum, float minutes);
 
 /// Adds a whole number of magnitude below 2^32 to the row: such a value
 /// changes any sum by itself, exactly in 64 bits, as addMinutes adds it.
-/// A row of whole values none of which is negative may be added as their
-/// sum in one step, too: the change then only grows, so the lowest stays
-/// and the highest is the last, as after each value in turn.
 inline void addWholeToChange(SumChangeByParity& sum, int64_t whole) {
   sum_change_detail::step(sum, 0, whole);
   sum_change_detail::step(sum, 1, whole);
+}
+
+/// addWholeToChange for a value that is not negative, or for the sum of a
+/// row of such values, which gives what the values give in turn: the
+/// change only grows, so the lowest (never above the change) stays, and
+/// the highest is the larger of itself and the last change.
+inline void addWholeNotNegative(SumChangeByParity& sum, int64_t whole) {
+  for (int parity = 0; parity < 2; ++parity) {
+    sum.change[parity] += whole;
+    if (sum.change[parity] > sum.highest[parity]) sum.highest[parity] = sum.change[parity];
+  }
 }
 
 /// Adds `minutes`, as addMinutes adds it, to the row.

@@ -70,6 +70,20 @@ inline void readRecord(TrackingReader& reader, TrackingRecord& record) {
   if (!readPlainRecord(reader, record)) [[unlikely]] readRecordByFields(reader, record);
 }
 
+/// The record's texts spelled out in its own room, no longer viewing the
+/// block; their room in the text storage stays as it is.
+void spellOutTexts(TrackingRecord& record);
+
+/// Before the end test after a record, for a reader that keeps the
+/// record's texts past it (a piece keeps its last record's, the record
+/// loops leave the last record as read): when they view the block and the
+/// block has been read to its end, the end test would read the next block
+/// over them, so they are spelled out first.
+inline void keepTextsPastTheBlock(const TrackingReader& reader, TrackingRecord& record) {
+  if (record.viewsBlock && reader.fields.position == reader.fields.length) [[unlikely]]
+    spellOutTexts(record);
+}
+
 /// Whether the file has no data left after a record: anything still unread,
 /// even one blank line, makes it false (the field reader's atEnd).
 inline bool atEnd(TrackingReader& reader) { return atEnd(reader.fields); }
