@@ -177,6 +177,7 @@ const std::vector<std::string>& oddLines() {
       "01-01-26, 00:02:09,TRIVIA,Sam Ruiz,7\r\n",         // blank after a comma
       "01-01-26,00:02:09 ,TRIVIA,Sam Ruiz,7\r\n",         // blank before a comma
       " 01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r\n",         // blank at the start
+      " 1-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r\n",          // the same, of the date's length
       "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7 \r\n",         // blank after the number
       "01-01-26,00:02:09,TRIVIA,Sam Ruiz,1 2\r\n",        // blank inside the number
       "01-01-26,00:02:09,\"TRIVIA\",Sam Ruiz,7\r\n",      // quoted
@@ -207,24 +208,28 @@ const std::vector<std::string>& oddLines() {
   return kLines;
 }
 
-// Each odd line after plain lines and before more, with block sizes from
-// well before its start to well past its end, so that a block edge falls
-// at every byte of it and of the lines beside it.
+// Each odd line after plain lines and before more, and as the last line,
+// with block sizes from well before its start to well past its end, so
+// that a block edge falls at every byte of it and of the lines beside it.
 TEST_F(PlainBlockTest, OddLinesAtEveryPositionOfABlockEdge) {
   const std::string first = "01-01-26,00:00:01,TRIVIA,Sam Ruiz,5\r\n";
   for (const std::string& odd : oddLines()) {
-    std::string bytes = first;
-    for (int r = 0; r < 6; ++r) bytes += plainLine(r);
-    const size_t oddAt = bytes.size();
-    bytes += odd;
-    for (int r = 6; r < 14; ++r) bytes += plainLine(r);
-    bytes += odd + plainLine(3) + plainLine(20);
+    std::string start = first;
+    for (int r = 0; r < 6; ++r) start += plainLine(r);
+    const size_t oddAt = start.size();
+    std::string amongOthers = start + odd;
+    for (int r = 6; r < 14; ++r) amongOthers += plainLine(r);
+    // The record after the second is the last: a byte it gains or loses
+    // shows in the to-date.
+    amongOthers += odd + plainLine(20);
     std::vector<size_t> blockSizes;
     for (size_t edge = oddAt - 45; edge <= oddAt + odd.size() + 45; ++edge)
       blockSizes.push_back(edge);
-    SCOPED_TRACE("odd line [" + visible(odd) + "]");
-    expectSameEveryWay(bytes, blockSizes, 0, 5);
-    if (HasFatalFailure()) return;
+    for (const std::string& bytes : {amongOthers, start + odd}) {
+      SCOPED_TRACE("odd line [" + visible(odd) + "]" + (bytes == amongOthers ? "" : " last"));
+      expectSameEveryWay(bytes, blockSizes, 0, 5);
+      if (HasFatalFailure()) return;
+    }
   }
 }
 
