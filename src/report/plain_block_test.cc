@@ -20,6 +20,8 @@
 #include "report/later_records.h"
 #include "report/piece_reader.h"
 #include "report/tracking_reader.h"
+#include "testing/generated_tracking_files.h"
+#include "testing/reading_transcript.h"
 #include "testing/test_support.h"
 #include "textio/run_time_error.h"
 #include "textio/structural_index.h"
@@ -43,12 +45,6 @@ struct Reading {
   bool inPieces = false;
 };
 
-struct ReadingState {
-  TrackingReader reader;
-  TrackingRecord record;
-  DoorTable table;
-  ReportTotals totals;
-};
 
 class PlainBlockTest : public ::testing::Test {
  protected:
@@ -62,48 +58,18 @@ class PlainBlockTest : public ::testing::Test {
   // Reads the file as the driver does and shows everything that can be
   // seen afterwards; the place of a failure only when `withPlace`.
   std::string transcript(const Reading& how, bool withPlace) {
-    resetTextStorage();
-    if (how.roomLeft != 0) chargeText(kTextStorageBytes - kOpenFileBytes - how.roomLeft - 2);
     PieceSettings settings;
     settings.usePieces = how.inPieces;
     settings.smallestFile = 0;
     settings.pieceBytes = 97;
     settings.threads = 3;
-    settings.counts = &counts_;
-    auto run = std::make_unique<ReadingState>();
-    FieldReader& fields = run->reader.fields;
-    fields.blockBytes = how.blockBytes;
-    fields.usePlainPaths = how.way != Way::kFieldByField;
-    fields.usePlainBlocks = how.way == Way::kBlockAtATime;
-    std::string shown;
-    try {
-      openTrackingFile(run->reader, path_);
-      readFirstRecord(run->reader, run->record);
-      startTable(run->table, run->totals, run->record);
-      tallyLaterRecords(run->reader, run->record, run->table, run->totals, settings);
-      shown += "end";
-    } catch (const RunTimeError& error) {
-      shown += "#" + std::to_string(error.number);
-      if (withPlace) {
-        char place[16];
-        std::snprintf(place, sizeof place, "%08X", error.place);
-        shown += " from " + std::string(place);
-      }
-      shown += " at " + std::to_string(consumedBytes(fields)) + (fields.dataEnded ? "E" : "");
-    }
-    const DoorTable& table = run->table;
-    for (int i = 0; i < table.count; ++i)
-      shown += "\n[" + visible(table.name[i]) + "] " + std::to_string(table.runs[i]) + " " +
-               std::to_string(table.minutes[i]);
-    const ReportTotals& totals = run->totals;
-    shown += "\ntotals " + std::to_string(totals.totalRuns) + " " +
-             std::to_string(totals.totalMinutes) + " [" + visible(totals.fromDate) + "] [" +
-             visible(totals.toDate) + "]\nrecord";
-    for (std::string_view text : run->record.text) shown += " [" + visible(text) + "]";
-    shown += " room " + std::to_string(run->record.room) + "\nin use " +
-             std::to_string(textStorageInUse());
-    closeTrackingFile(run->reader);
-    return shown;
+    test_support::ReaderSetup setup;
+    setup.blockBytes = how.blockBytes;
+    setup.usePlainPaths = how.way != Way::kFieldByField;
+    setup.usePlainBlocks = how.way == Way::kBlockAtATime;
+    setup.roomLeft = how.roomLeft;
+    setup.withPlace = withPlace;
+    return test_support::readingTranscript(path_, setup, settings);
   }
 
   // Reads the file in blocks of each size given, field by field, record
@@ -147,7 +113,6 @@ class PlainBlockTest : public ::testing::Test {
 
   test_support::TempDir dir_;
   std::string path_;
-  PieceCounts counts_;
   long readings_ = 0;
   const StructuralPath widest_ = structuralPathInUse();
 };
@@ -167,44 +132,32 @@ std::string plainLine(int r) {
 }
 
 // Lines the block step leaves to the record loop, each for a reason of
-// its own, among them every shape the field rules treat otherwise.
+// its own: those with a rule of their own, and those the block step
+// leaves for what the line holds. The last four end a file.
 const std::vector<std::string>& oddLines() {
-  static const std::vector<std::string> kLines = {
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r",            // carriage return alone
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\n",            // line feed alone
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r\r\n",        // two carriage returns
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\rx\n",         // a byte between them
-      "01-01-26, 00:02:09,TRIVIA,Sam Ruiz,7\r\n",         // blank after a comma
-      "01-01-26,00:02:09 ,TRIVIA,Sam Ruiz,7\r\n",         // blank before a comma
-      " 01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r\n",         // blank at the start
-      " 1-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r\n",          // the same, of the date's length
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7 \r\n",         // blank after the number
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,1 2\r\n",        // blank inside the number
-      "01-01-26,00:02:09,\"TRIVIA\",Sam Ruiz,7\r\n",      // quoted
-      "01-01-26,00:02:09,\"TRI\r\nVIA\",Sam Ruiz,7\r\n",  // a quoted line end
-      "01-01-26,00:02:09,TRI\"VIA,Sam Ruiz,7\r\n",        // quote inside
-      "01-01-26,00:02:09,TRI\tVIA,Sam Ruiz,7\r\n",        // tab
-      "01-01-26,00:02:09,TRI\0VIA,Sam Ruiz,7\r\n"s,       // NUL
-      "01-01-26,00:02:09,TRI\x01VIA,Sam Ruiz,7\r\n",      // another control byte
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7,extra\r\n",    // a sixth field
-      "01-01-26,00:02:09,TRIVIA,7\r\n",                   // a field short
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,1.5E3\r\n",      // exponent
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,-7\r\n",         // sign
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,&H1F\r\n",       // radix
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,123456789\r\n",  // nine digits
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,16777217\r\n",   // rounded to single precision
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,12.0\r\n",       // a point, whole
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,\r\n",           // empty number
-      ",,,,\r\n",                                         // all empty: a date of no length
-      "1-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r\n",           // a date of another length
-      "01-01-26,00:02:09,NEW DOOR,Sam Ruiz,7\r\n",        // a door not yet known
-      "01-01-26,00:02:09,A NEW DOOR OF A LONG NAME,Sam Ruiz,7\r\n",
-      "\r\n",                                             // blank line
-      "\x1a",                                             // end-of-file mark
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7",              // the end without a line end
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,3E39\r\n",       // overflow
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,40000%\r\n",     // type mismatch
-  };
+  static const std::vector<std::string> kLines = [] {
+    std::vector<std::string> lines;
+    for (const std::string& line : test_support::linesWithRulesOfTheirOwn())
+      if (line.find('\x1a') == std::string::npos && line.back() == '\n') lines.push_back(line);
+    for (const char* line : {
+             "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r\r\n",   // two carriage returns
+             "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\rx\n",    // a byte between them
+             " 1-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r\n",     // a blank first, of the date's length
+             "01-01-26,00:02:09,\"TRI\r\nVIA\",Sam Ruiz,7\r\n",  // a quoted line end
+             "01-01-26,00:02:09,TRI\x01VIA,Sam Ruiz,7\r\n",  // another control byte
+             "01-01-26,00:02:09,TRIVIA,Sam Ruiz,16777217\r\n",  // rounded to single precision
+             "01-01-26,00:02:09,TRIVIA,Sam Ruiz,12.0\r\n",  // a point, whole
+             "1-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r\n",      // a date of another length
+             "01-01-26,00:02:09,NEW DOOR,Sam Ruiz,7\r\n",   // a door not yet known
+             "01-01-26,00:02:09,A NEW DOOR OF A LONG NAME,Sam Ruiz,7\r\n",
+             "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r",        // the end after a carriage return
+             "\x1a",                                        // end-of-file mark
+             "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r\n\x1a",  // the mark after a record
+             "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7",         // the end without a line end
+         })
+      lines.push_back(line);
+    return lines;
+  }();
   return kLines;
 }
 
@@ -280,10 +233,16 @@ TEST_F(PlainBlockTest, SumsNearTheTopOfTheRange) {
 TEST_F(PlainBlockTest, TakesARunOfPlainRecordsAndLeavesTheRest) {
   std::string bytes = "01-01-26,00:00:01,TRIVIA,Sam Ruiz,5\r\n";
   for (int r = 0; r < 100; ++r) bytes += plainLine(r);
-  bytes += oddLines()[0];
+  bytes += "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r";  // a carriage return alone
   for (int r = 0; r < 10; ++r) bytes += plainLine(r);
   write(bytes);
   resetTextStorage();
+  struct ReadingState {
+    TrackingReader reader;
+    TrackingRecord record;
+    DoorTable table;
+    ReportTotals totals;
+  };
   auto run = std::make_unique<ReadingState>();
   openTrackingFile(run->reader, path_);
   readFirstRecord(run->reader, run->record);

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace quilmar::test_support {
 
@@ -29,6 +30,42 @@ struct Shapes {
   // character, names alike in the report.
   int surprisePerMille = 0;
 };
+
+// Lines that look like usual records but for one shape that has a rule of
+// its own, which no fast path may take as a usual line: each must be left
+// to the slower ways at exactly its first byte.
+inline const std::vector<std::string>& linesWithRulesOfTheirOwn() {
+  using namespace std::string_literals;
+  static const std::vector<std::string> kLines = {
+      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r",            // carriage return alone
+      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\n",            // line feed alone
+      "01-01-26, 00:02:09,TRIVIA,Sam Ruiz,7\r\n",         // blank after a comma
+      "01-01-26,00:02:09 ,TRIVIA,Sam Ruiz,7\r\n",         // blank before a comma
+      " 01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r\n",         // blank at the start
+      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7 \r\n",         // blank after the number
+      "01-01-26,00:02:09,TRIVIA,Sam Ruiz, 7\r\n",         // blank before the number
+      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,1 2\r\n",        // blank inside the number
+      "01-01-26,00:02:09,\"TRIVIA\",Sam Ruiz,7\r\n",      // quoted
+      "01-01-26,00:02:09,TRI\"VIA,Sam Ruiz,7\r\n",        // quote inside
+      "01-01-26,00:02:09,TRI\tVIA,Sam Ruiz,7\r\n",        // tab
+      "01-01-26,00:02:09,TRI\0VIA,Sam Ruiz,7\r\n"s,       // NUL
+      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7,extra\r\n",    // a sixth field
+      "01-01-26,00:02:09,TRIVIA,7\r\n",                   // a field short
+      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,1.5E3\r\n",      // exponent
+      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,-7\r\n",         // sign
+      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,&H1F\r\n",       // radix
+      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,123456789\r\n",  // nine digits
+      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,12.345\r\n",     // decimals
+      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,\r\n",           // empty number
+      ",,,,\r\n",                                         // all empty
+      "\r\n",                                             // blank line
+      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r\n\x1a",      // end-of-file mark
+      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,3E39\r\n",       // overflow
+      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,40000%\r\n",     // type mismatch
+      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7",              // the end without a line end
+  };
+  return kLines;
+}
 
 inline std::string minutesText(std::mt19937& random, const Shapes& shapes) {
   if (shapes.bigMinutes) return std::to_string(400000000 + random() % 300000000);
