@@ -54,18 +54,16 @@ template <typename StepAt, typename UseStep>
 
 // The list from the steps of a path: `writeEntries(bytes, at, bits,
 // offsets, kinds)` writes the entries of the step at `at`, the bits set in
-// `bits`, from `offsets` and `kinds` on, and may write up to a step's
-// entries past them; `bitCount` counts them. The first `count` entries are
-// at most `at`, so a step's entries stay within the capacity.
-template <typename StepAt, typename WriteEntries, typename BitCount>
+// `bits`, from `offsets` and `kinds` on, may write up to a step's entries
+// past them, and returns how many there are. The first `count` entries
+// are at most `at`, so a step's entries stay within the capacity.
+template <typename StepAt, typename WriteEntries>
 [[gnu::always_inline]] inline size_t indexWith(const unsigned char* bytes, size_t length,
                                                uint32_t* offsets, unsigned char* kinds,
-                                               StepAt stepAt, WriteEntries writeEntries,
-                                               BitCount bitCount) {
+                                               StepAt stepAt, WriteEntries writeEntries) {
   size_t count = 0;
   forEachStep(bytes, length, stepAt, [&](size_t at, uint64_t bits) {
-    writeEntries(bytes, at, bits, offsets + count, kinds + count);
-    count += static_cast<size_t>(bitCount(bits));
+    count += writeEntries(bytes, at, bits, offsets + count, kinds + count);
   });
   return count;
 }
@@ -90,9 +88,10 @@ static_assert(kUntestedEntries <= kStructuralStep, "a step stays within the capa
 // The portable and narrow paths' entries: one bit at a time. Past the last
 // bit countr_zero gives 64, so the entries past the count stand for the
 // byte a step on, which is readable.
-[[gnu::always_inline]] inline void writeEntriesBitByBit(const unsigned char* bytes, size_t at,
-                                                        uint64_t bits, uint32_t* offsets,
-                                                        unsigned char* kinds) {
+[[gnu::always_inline]] inline size_t writeEntriesBitByBit(const unsigned char* bytes, size_t at,
+                                                          uint64_t bits, uint32_t* offsets,
+                                                          unsigned char* kinds) {
+  const size_t count = static_cast<size_t>(countBits(bits));
   const unsigned char* const step = bytes + at;
   const uint32_t base = static_cast<uint32_t>(at);
   for (int i = 0; i < kUntestedEntries; ++i) {
@@ -107,6 +106,7 @@ static_assert(kUntestedEntries <= kStructuralStep, "a step stays within the capa
     kinds[i] = step[zeros];
     bits &= bits - 1;
   }
+  return count;
 }
 
 #if defined(__x86_64__)
@@ -151,7 +151,7 @@ constexpr BitPositions kBitPositions = [] {
 // moved to the bytes' offset they are the entries, and as a shuffle of the
 // eight bytes they pick the kinds. Each writes eight entries and moves on
 // by the bits it has.
-[[gnu::target("avx2,popcnt"), gnu::always_inline]] inline void writeEntriesWide(
+[[gnu::target("avx2,popcnt"), gnu::always_inline]] inline size_t writeEntriesWide(
     const unsigned char* bytes, size_t at, uint64_t bits, uint32_t* offsets,
     unsigned char* kinds) {
   size_t written = 0;
@@ -168,6 +168,7 @@ constexpr BitPositions kBitPositions = [] {
                      _mm_shuffle_epi8(eightBytes, positions));
     written += static_cast<size_t>(__builtin_popcount(byteOfMask));
   }
+  return written;
 }
 
 // stepBits with 64-byte vectors: a compare gives its mask directly.
@@ -194,7 +195,7 @@ constexpr StepPositions kStepPositions = [] {
 // mask is its kinds, and the compress of the byte positions, widened and
 // moved to the step's offset, its entries, sixteen at a time. Usual text
 // has fewer than sixteen in a step.
-[[gnu::target("avx512f,avx512bw,avx512vbmi2,popcnt"), gnu::always_inline]] inline void
+[[gnu::target("avx512f,avx512bw,avx512vbmi2,popcnt"), gnu::always_inline]] inline size_t
 writeEntriesWidest(const unsigned char* bytes, size_t at, uint64_t bits, uint32_t* offsets,
                    unsigned char* kinds) {
   const __m512i x = _mm512_loadu_si512(bytes + at);
@@ -208,7 +209,7 @@ writeEntriesWidest(const unsigned char* bytes, size_t at, uint64_t bits, uint32_
     return _mm512_add_epi32(_mm512_maskz_cvtepu8_epi32(0xFFFF, sixteenPositions), base);
   };
   _mm512_storeu_si512(offsets, sixteenEntries(_mm512_maskz_extracti32x4_epi32(0xF, positions, 0)));
-  const int count = __builtin_popcountll(bits);
+  const size_t count = static_cast<size_t>(__builtin_popcountll(bits));
   if (count > 16) [[unlikely]] {
     _mm512_storeu_si512(offsets + 16,
                         sixteenEntries(_mm512_maskz_extracti32x4_epi32(0xF, positions, 1)));
@@ -220,27 +221,34 @@ writeEntriesWidest(const unsigned char* bytes, size_t at, uint64_t bits, uint32_
                             sixteenEntries(_mm512_maskz_extracti32x4_epi32(0xF, positions, 3)));
     }
   }
+  return count;
 }
 
-// Each path's kernels, compiled for its instructions.
-[[gnu::target("avx2,bmi,bmi2,popcnt")]] size_t indexWide(const unsigned char* bytes, size_t length,
+// Each path's kernels, compiled for its instructions, with every step in
+// line (flatten): a step called rather than in line costs as much as it
+// does.
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::flatten]] size_t indexWide(const unsigned char* bytes, size_t length,
                                                         uint32_t* offsets, unsigned char* kinds) {
   return indexWith(
       bytes, length, offsets, kinds,
-      [](const unsigned char* at) __attribute__((target("avx2"))) { return stepBitsWide(at); },
+      [](const unsigned char* at) __attribute__((target("avx2"))) {
+        return stepBitsWide(at);
+      },
       [](const unsigned char* all, size_t at, uint64_t bits, uint32_t* to, unsigned char* kindsTo)
-          __attribute__((target("avx2,popcnt"))) { writeEntriesWide(all, at, bits, to, kindsTo); },
-      [](uint64_t bits) __attribute__((target("popcnt"))) { return __builtin_popcountll(bits); });
+          __attribute__((target("avx2,popcnt"))) {
+            return writeEntriesWide(all, at, bits, to, kindsTo);
+          });
 }
 
-[[gnu::target("avx2,bmi,bmi2,popcnt")]] void markWide(const unsigned char* bytes, size_t length,
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::flatten]] void markWide(const unsigned char* bytes, size_t length,
                                                      uint64_t* masks) {
-  markWith(bytes, length, masks, [](const unsigned char* at) __attribute__((target("avx2"))) {
-    return stepBitsWide(at);
-  });
+  markWith(bytes, length, masks,
+           [](const unsigned char* at) __attribute__((target("avx2"))) {
+             return stepBitsWide(at);
+           });
 }
 
-[[gnu::target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt")]] size_t indexWidest(
+[[gnu::target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt"), gnu::flatten]] size_t indexWidest(
     const unsigned char* bytes, size_t length, uint32_t* offsets, unsigned char* kinds) {
   return indexWith(
       bytes, length, offsets, kinds,
@@ -249,28 +257,27 @@ writeEntriesWidest(const unsigned char* bytes, size_t at, uint64_t bits, uint32_
       },
       [](const unsigned char* all, size_t at, uint64_t bits, uint32_t* to, unsigned char* kindsTo)
           __attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt"))) {
-            writeEntriesWidest(all, at, bits, to, kindsTo);
-          },
-      [](uint64_t bits) __attribute__((target("popcnt"))) { return __builtin_popcountll(bits); });
+            return writeEntriesWidest(all, at, bits, to, kindsTo);
+          });
 }
 
-[[gnu::target("avx512f,avx512bw,bmi,bmi2,popcnt")]] void markWidest(const unsigned char* bytes,
+[[gnu::target("avx512f,avx512bw,bmi,bmi2,popcnt"), gnu::flatten]] void markWidest(const unsigned char* bytes,
                                                                    size_t length, uint64_t* masks) {
-  markWith(bytes, length, masks, [](const unsigned char* at) __attribute__((target("avx512f,avx512bw"))) {
-    return stepBitsWidest(at);
-  });
+  markWith(bytes, length, masks,
+           [](const unsigned char* at) __attribute__((target("avx512f,avx512bw"))) {
+             return stepBitsWidest(at);
+           });
 }
 #endif
 
 size_t indexPortably(const unsigned char* bytes, size_t length, uint32_t* offsets,
                      unsigned char* kinds) {
-  return indexWith(bytes, length, offsets, kinds, stepBitsPortably, writeEntriesBitByBit,
-                   countBits);
+  return indexWith(bytes, length, offsets, kinds, stepBitsPortably, writeEntriesBitByBit);
 }
 
 size_t indexNarrow(const unsigned char* bytes, size_t length, uint32_t* offsets,
                    unsigned char* kinds) {
-  return indexWith(bytes, length, offsets, kinds, stepBits, writeEntriesBitByBit, countBits);
+  return indexWith(bytes, length, offsets, kinds, stepBits, writeEntriesBitByBit);
 }
 
 StructuralPath widestPathHere() {
