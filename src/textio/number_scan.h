@@ -86,6 +86,16 @@ enum class QuickForm { kNone, kDigits, kPoint };
 [[gnu::always_inline]] inline QuickForm quickNumberForm(const unsigned char* rawText,
                                                         size_t length, float& value) {
   if (length - 1 >= kQuickTextBytes) return QuickForm::kNone;
+  // One or two digits, the usual minutes, digit by digit: the same whole
+  // number as the word's way below, in fewer steps.
+  if (length <= 2) [[likely]] {
+    const unsigned first = rawText[0] - unsigned{'0'};
+    const unsigned second = rawText[1] - unsigned{'0'};
+    if (first < 10 && (length == 1 || second < 10)) {
+      value = static_cast<float>(length == 1 ? first : 10 * first + second);
+      return QuickForm::kDigits;
+    }
+  }
   const uint64_t word = byte_masks::loadWord(rawText);
   const int64_t digits = quickDigits(word, length);
   if (digits >= 0) [[likely]] {
