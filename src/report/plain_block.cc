@@ -65,33 +65,47 @@ struct OnePassCounting {
 };
 
 // A piece's counting, as tallyPieceRecord counts: its run, the door's row
-// and the total's row. Whole minutes are never negative here
-// (addWholeNotNegative); those of the run go to the total's row as their
-// sum, before any other value and at the end.
+// and the total's row. Whole minutes are never negative here, so those of
+// the run go to each row as their sum (addWholeNotNegative): a door's
+// before any other value of that door and at the end, the total's before
+// any other value and at the end. No door is new within a run, so the
+// sums of the table's doors are all there are.
 struct PieceCounting {
   DoorTable& table;
   ReportTotals& totals;
   SumChangeByParity* doorMinutes;
   SumChangeByParity& totalMinutes;
   int64_t wholeForTotal = 0;
+  int64_t wholeForDoor[kDoorSlots];
+
+  PieceCounting(DoorTable& forTable, ReportTotals& forTotals, SumChangeByParity* forDoors,
+                SumChangeByParity& forTotal)
+      : table(forTable), totals(forTotals), doorMinutes(forDoors), totalMinutes(forTotal) {
+    std::fill_n(wholeForDoor, table.count, int64_t{0});
+  }
 
   bool count(int i, float minutes, QuickForm form) {
     table.runs[i] = countRun(table.runs[i]);
     totals.totalRuns = countRun(totals.totalRuns);
     int64_t whole;
     if (isWholeQuickNumber(minutes, form, whole)) [[likely]] {
-      addWholeNotNegative(doorMinutes[i], whole);
+      wholeForDoor[i] += whole;
       wholeForTotal += whole;
     } else {
-      finish();
+      addWholeNotNegative(doorMinutes[i], wholeForDoor[i]);
+      wholeForDoor[i] = 0;
+      addWholeNotNegative(totalMinutes, wholeForTotal);
+      wholeForTotal = 0;
       addToChange(doorMinutes[i], minutes);
       addToChange(totalMinutes, minutes);
     }
     return true;
   }
+  // Adding nothing changes no row: the highest is never below the change.
   void finish() {
+    for (int i = 0; i < table.count; ++i)
+      if (wholeForDoor[i] != 0) addWholeNotNegative(doorMinutes[i], wholeForDoor[i]);
     addWholeNotNegative(totalMinutes, wholeForTotal);
-    wholeForTotal = 0;
   }
 };
 
