@@ -104,7 +104,8 @@ set(QUILMAR_CHECK_UNIT_TESTS
   ${QUILMAR_ROOT}/src/check/door_names_test.cc
   ${QUILMAR_ROOT}/src/check/file_window_test.cc
   ${QUILMAR_ROOT}/src/check/line_shape_test.cc
-  ${QUILMAR_ROOT}/src/check/minutes_text_test.cc)
+  ${QUILMAR_ROOT}/src/check/minutes_text_test.cc
+  ${QUILMAR_ROOT}/src/check/tracking_check_test.cc)
 
 # src/: the command-line manners the companion programs share, and their
 # tests.
