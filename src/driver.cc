@@ -65,9 +65,7 @@ int runPhases(std::string_view commandTail, const PieceSettings& pieces, RunData
 }  // namespace
 
 int runProgram(std::string_view commandTail, const PieceSettings& pieces) {
-  resetErrorState();
-  resetTextStorage();
-  openFiles() = OpenFiles();
+  startFreshRun();
   noteConsoleFlags();
   // Made inside the try, and kept past it: the failure ending closes the
   // files the run holds.

@@ -104,6 +104,14 @@ const std::vector<CheckCase>& checkCases() {
       {"nul_byte.trk", 1,
        "nul_byte.trk:2:19: warning: NUL byte: quilmar drops it from the door name; delete it [Q401]\n"
        "nul_byte.trk: quilmar will write the report: 3 doors, 4 runs, 113 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
+      // A NUL drops out of the minutes it stands in: quilmar reads "3x" and
+      // "3.5", and so does the check.
+      {"nul_in_minutes.trk", 1,
+       "nul_in_minutes.trk:1:33: warning: minutes field \"3x\" is no plain number: quilmar counts 3 minutes; write the minutes as a number [Q203]\n"
+       "nul_in_minutes.trk:1:34: warning: NUL byte: quilmar drops it from the minutes; delete it [Q401]\n"
+       "nul_in_minutes.trk:2:33: note: minutes 3.5 are not whole: quilmar adds 4 to the door's minutes and 3 to the total [Q204]\n"
+       "nul_in_minutes.trk:2:34: warning: NUL byte: quilmar drops it from the minutes; delete it [Q401]\n"
+       "nul_in_minutes.trk: quilmar will write the report: 2 doors, 2 runs, 6 minutes, from \"12-01-26\" to \"12-01-26\"\n"},
       {"one_record.trk", 2,
        "one_record.trk:2:1: error: the file holds one record only: quilmar always reads a second one; add a record [Q404]\n"
        "one_record.trk:2:1: quilmar will end with error 62, \"Input past end of file\"\n"},

@@ -1,7 +1,6 @@
 #include "check/check_in_pieces.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "check/file_window.h"
@@ -47,8 +46,7 @@ struct CheckedPiece {
 // to the piece stands, and minutes that are not whole, only counted: what
 // they add depends on the sums before the piece.
 void tallyInPiece(CheckRun& run, PieceTally& tally) {
-  const float minutes = run.record.minutes;
-  const bool whole = minutes == std::nearbyint(minutes);
+  const bool whole = isWholeMinutes(run.record.minutes);
   const int16_t doorsBefore = run.table.count;
   tallyPieceRecord(run.work, tally);
   if (run.table.count != doorsBefore) noteDoorPlace(run, run.table.count);

@@ -38,9 +38,7 @@ struct Cause {
   EditorPosition at;
   uint64_t offset = 0;
   int field = 0;
-  /// The text the fix names: the field that holds the comma, the minutes
-  /// that end at a blank, with what quilmar counts for them.
-  std::string text;
+  /// What quilmar counts for minutes that end at a blank.
   std::string value;
 };
 

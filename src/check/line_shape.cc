@@ -14,7 +14,9 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-bool isWholeNumber(std::string_view text) {
+// Whether `text`, blanks at its ends cut, reads as a number, whole or with
+// decimals.
+bool readsAsNumber(std::string_view text) {
   const MinutesForm form = minutesForm(trimmed(text));
   return form == MinutesForm::kWhole || form == MinutesForm::kDecimal;
 }
@@ -67,8 +69,8 @@ LineShape lineShape(std::string_view line) {
     int joined = -1;
     for (int k = 1; k < shape.fields && joined < 0; ++k)
       if (!field(k).empty() && field(k)[0] == ' ' && k - 1 <= kMinutesField) joined = k - 1;
-    if (joined < 0 && extra == 1 && isWholeNumber(field(kMinutesField)) &&
-        isWholeNumber(field(kMinutesField + 1)))
+    if (joined < 0 && extra == 1 && readsAsNumber(field(kMinutesField)) &&
+        readsAsNumber(field(kMinutesField + 1)))
       joined = kMinutesField;
     if (joined >= 0) {
       shape.fault = LineShape::kCommaInField;

@@ -42,30 +42,28 @@ void afterMinutes(CheckRun& run, const FieldFacts& facts, bool first) {
   run.minutesAt = facts.firstAt;
   const double value = first ? run.record.wholeMinutes : run.record.minutes;
   if (facts.end == FieldEnd::kComma)
-    noteCause(run, Cause{Cause::kSixthField, facts.endAt, facts.endOffset, kMinutesField, {}, {}});
-  if (facts.end == FieldEnd::kHandedBack) {
-    // The minutes as written, up to the comma or line end after them.
-    std::string_view written = windowBytes(run.window, facts.first, 64);
-    written = written.substr(0, written.find_first_of(std::string_view(",\r\n\0\x1a", 5)));
-    written = written.substr(0, written.find_last_not_of(' ') + 1);
+    noteCause(run, Cause{Cause::kSixthField, facts.endAt, facts.endOffset, kMinutesField, {}});
+  // The minutes as written are told with the line they stand in (tellCause).
+  if (facts.end == FieldEnd::kNextField)
     noteCause(run, Cause{Cause::kMinutesEndEarly, facts.endAt, facts.endOffset, kMinutesField,
-                         std::string(written), minutesValue(value)});
-  }
+                         minutesValue(value)});
   // In a record out of place, or one that moves the next, what stands in
   // the minutes field follows from the cause, which is told instead.
   if (run.inShift || run.recordCause.kind != Cause::kNone) return;
-  if (first && minutesForm(facts.text) == MinutesForm::kDecimal) {
-    const double written = scanNumber(facts.text).value;
+  // What quilmar's number scan read.
+  const std::string_view text = lastFieldText(run.reader.fields);
+  if (first && minutesForm(text) == MinutesForm::kDecimal) {
+    const double written = scanNumber(text).value;
     if (written != value) {
       if (showsNext(run.findings, FindingKind::kMinutesRounded))
         addFinding(run.findings, FindingKind::kMinutesRounded, facts.first, facts.firstAt,
-                   "minutes " + facts.text + " are not whole: quilmar rounds them to " +
+                   "minutes " + std::string(text) + " are not whole: quilmar rounds them to " +
                        minutesValue(value) + " as it reads the first record");
       else
         countFinding(run.findings, FindingKind::kMinutesRounded, facts.firstAt);
     }
   }
-  noteMinutesText(run, facts.text, facts.first, facts.firstAt, value);
+  noteMinutesText(run, text, facts.first, facts.firstAt, value);
 }
 
 }  // namespace quilmar

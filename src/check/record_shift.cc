@@ -96,8 +96,10 @@ void tellCause(CheckRun& run) {
       break;
     case Cause::kMinutesEndEarly:
       kind = FindingKind::kMinutesEndEarly;
-      message = "minutes " + quotedText(cause.text) + " end at the blank: quilmar counts " +
-                cause.value + " and reads the rest as the next field; write the number alone";
+      // The minutes as their owner wrote them, to the comma or line end.
+      message = "minutes " + quotedText(line.field == kMinutesField ? line.text : "") +
+                " end at the blank: quilmar counts " + cause.value +
+                " and reads the rest as the next field; write the number alone";
       break;
     case Cause::kShortLine:
       message = shortLineMessage(cause.field + 1);
@@ -169,7 +171,10 @@ void endShiftAtFailure(CheckRun& run) {
 void readLineAlone(CheckRun& run, uint64_t lineStart) {
   std::string_view line = windowBytes(run.window, lineStart, FileWindow::kLongestView);
   if (line.empty()) return;  // no line: the data ended
-  line = line.substr(0, line.find_first_of(std::string_view("\n\x1a", 2)));
+  // Its line feed ends it, as it ends an editor's line, or the end of the
+  // data.
+  constexpr char kLineStops[] = {'\n', static_cast<char>(kEndOfFileMark)};
+  line = line.substr(0, line.find_first_of(std::string_view(kLineStops, 2)));
   const LineShape shape = lineShape(line);
   const EditorPosition at{run.lines.line, 1 + shape.column};
   const uint64_t offset = lineStart + shape.column;

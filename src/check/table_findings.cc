@@ -1,12 +1,12 @@
 #include "check/table_findings.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include "check/door_names.h"
 #include "check/finding_words.h"
 #include "companion_text.h"
 #include "report/door_table.h"
+#include "report/report_writer.h"
 #include "textio/text_storage.h"
 
 namespace quilmar {
@@ -25,7 +25,7 @@ std::string placeText(EditorPosition at) {
 void addToTable(CheckRun& run) {
   run.phase = CheckRun::kAdding;
   const float minutes = run.record.minutes;
-  const bool whole = minutes == std::nearbyint(minutes);
+  const bool whole = isWholeMinutes(minutes);
   int slot = 0;
   int32_t doorBefore = 0;
   const int32_t totalBefore = run.totals.totalMinutes;
@@ -61,7 +61,7 @@ void noteDoorNames(CheckRun& run) {
       if (showsNext(run.findings, FindingKind::kDoorCutCharacter))
         addFinding(run.findings, FindingKind::kDoorCutCharacter, offset, at,
                    "door name " + quotedText(name) + " is cut inside a character by the report's " +
-                       std::to_string(kReportNameBytes) + "-byte name column; shorten it");
+                       std::to_string(kDoorNameBytes) + "-byte name column; shorten it");
       else
         countFinding(run.findings, FindingKind::kDoorCutCharacter, at);
     }
@@ -86,8 +86,8 @@ void noteDoorNames(CheckRun& run) {
                          "the blanks";
       else
         message = both + " both show as " +
-                  quotedText(std::string_view(name).substr(0, kReportNameBytes)) +
-                  " in the report; make their first " + std::to_string(kReportNameBytes) +
+                  quotedText(std::string_view(name).substr(0, kDoorNameBytes)) +
+                  " in the report; make their first " + std::to_string(kDoorNameBytes) +
                   " bytes differ";
       addFinding(run.findings, kind, offset, at, std::move(message));
     }

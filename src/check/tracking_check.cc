@@ -36,24 +36,23 @@ void afterField(CheckRun& run, int field, uint64_t from, bool first) {
   const bool isNumber = field == kMinutesField;
   const bool startedAtLineStart = run.atLineStart;
   const int byteBefore = run.previousByte;
-  const FieldFacts facts = observeField(run, from, to, isNumber);
+  const FieldFacts facts = observeField(run, from, to, isNumber, /*read=*/true);
   run.recordContent = run.recordContent || facts.content;
   run.recordLineEnds += facts.lineEnds;
   // At the end of the data too: the record after it, which the file does
   // not hold, would start at a line's start.
-  run.atLineStart = facts.end == FieldEnd::kEndOfData || run.previousByte == '\r' ||
-                    (run.previousByte == '\n' && run.byteBeforePrevious == '\r');
+  run.atLineStart = facts.end == FieldEnd::kEndOfData || facts.end == FieldEnd::kLineEnd;
   if (field == 2) run.doorNameAt = facts.firstAt;
 
   if (facts.loneLineFeedAt.line != 0)
-    noteCause(run, Cause{Cause::kLineFeed, facts.loneLineFeedAt, facts.loneLineFeedOffset, field, {}, {}});
+    noteCause(run, Cause{Cause::kLineFeed, facts.loneLineFeedAt, facts.loneLineFeedOffset, field, {}});
   if (startedAtLineStart && !facts.content && facts.end == FieldEnd::kLineEnd) {
     // An empty field that ends at a line end: a blank line, or a second
     // carriage return right after the one that ended the field before.
     const Cause::Kind kind = byteBefore == '\r' ? Cause::kCrCrLf : Cause::kBlankLine;
-    noteCause(run, Cause{kind, facts.firstAt, facts.first, field, {}, {}});
+    noteCause(run, Cause{kind, facts.firstAt, facts.first, field, {}});
   } else if (!isNumber && facts.end == FieldEnd::kLineEnd) {
-    noteCause(run, Cause{Cause::kShortLine, facts.endAt, facts.endOffset, field, {}, {}});
+    noteCause(run, Cause{Cause::kShortLine, facts.endAt, facts.endOffset, field, {}});
   }
   if (isNumber) afterMinutes(run, facts, first);
 }
@@ -81,9 +80,7 @@ void afterPlainLine(CheckRun& run, uint64_t start, uint64_t end) {
   run.minutesAt = positionOf(run.lines, start + minutesFrom);
   run.recordContent = true;
   run.recordLineEnds = 1;
-  bool whole = !minutes.empty();
-  for (char c : minutes) whole = whole && c >= '0' && c <= '9';
-  if (!whole) noteMinutesText(run, minutes, start + minutesFrom, run.minutesAt, run.record.minutes);
+  noteMinutesText(run, minutes, start + minutesFrom, run.minutesAt, run.record.minutes);
   // The door name's place is wanted only for a new door or a failure.
   run.plainLine = line;
   run.plainLineAt = positionOf(run.lines, start);
@@ -149,19 +146,15 @@ EditorPosition doorNamePlace(CheckRun& run) {
   return run.doorNameAt;
 }
 
-// What writing the report will do: the report file's buffer, then each
-// door line's two shares, most runs first, through the writer's own code.
+// What writing the report will do, after the tracking file is closed and
+// the doors ranked as quilmar does: quilmar's writer writes it into an
+// output that keeps nothing, and raises what it raises there.
 void predictReport(CheckRun& run, std::string_view reportName, Verdict& verdict) {
   run.phase = CheckRun::kReport;
   closeTrackingFile(run.reader);
   rankByRuns(run.table);
-  checkFileName(reportName);
-  chargeFileBuffer();
-  releaseFileBuffer();
-  for (int slot = 1; slot <= run.table.count; ++slot) {
-    percentage(run.table.runs[slot - 1], run.totals.totalRuns);
-    percentage(run.table.minutes[slot - 1], run.totals.totalMinutes);
-  }
+  run.report.file.keepsNothing = true;
+  writeReport(run.report, reportName, run.table, run.totals, FileIdentity{});
   verdict.writesReport = true;
   verdict.doors = run.table.count;
   verdict.runs = run.totals.totalRuns;
@@ -177,7 +170,8 @@ EditorPosition failurePlace(CheckRun& run, const RunTimeError& failure) {
       // The bytes of the field taken so far are counted; the field's own
       // errors point at its first byte, running out of data at the end.
       const uint64_t to = consumedBytes(run.reader.fields);
-      const FieldFacts facts = observeField(run, run.fieldStart, to, run.field == kMinutesField);
+      const FieldFacts facts =
+          observeField(run, run.fieldStart, to, run.field == kMinutesField, /*read=*/false);
       run.recordContent = run.recordContent || facts.content;
       run.recordLineEnds += facts.lineEnds;
       return failure.number == kInputPastEndOfFile ? positionOf(run.lines, to) : facts.firstAt;
@@ -296,9 +290,7 @@ std::string openFailureText(uint16_t number) {
 CheckResult checkTrackingFile(std::string_view trackingName, std::string_view reportName,
                               size_t blockBytes, const PieceSettings& pieces) {
   CheckResult result;
-  resetErrorState();
-  resetTextStorage();
-  openFiles() = OpenFiles();
+  startFreshRun();
   auto run = std::make_unique<CheckRun>();
   if (blockBytes != 0) run->reader.fields.blockBytes = blockBytes;
   run->pieces = pieces;

@@ -188,6 +188,13 @@ void createOutputFile(OutputFile& file, std::string_view typedName, const FileId
   if (found.status == FoundPath::kMissingDirectory) raiseRunTimeError(kPathNotFound);
   if (found.status == FoundPath::kTooManyOpen) raiseRunTimeError(kTooManyFiles);
   chargeFileBuffer();
+  file.pendingBytes = 0;
+  if (file.keepsNothing) {
+    file.isCounting = true;
+    file.bytesCounted = 0;
+    openFiles().output = &file;
+    return;
+  }
   // Emptied first, the source would be lost to any failure on the way.
   const bool replacing = found.status == FoundPath::kFound &&
                          isSameFile(regularFileIdentityAt(found.path), source);
@@ -199,9 +206,18 @@ void createOutputFile(OutputFile& file, std::string_view typedName, const FileId
     raiseRunTimeError(createError(failure));
   }
   file.isCharacterDevice = isCharacterDevice(file.handle);
-  file.pendingBytes = 0;
   openFiles().output = &file;
 }
+
+namespace {
+
+// The pending block of an output that keeps nothing, counted.
+void countPending(OutputFile& file) {
+  file.bytesCounted += file.pendingBytes;
+  file.pendingBytes = 0;
+}
+
+}  // namespace
 
 void writeOutput(OutputFile& file, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -210,12 +226,23 @@ void writeOutput(OutputFile& file, std::string_view bytes) {
     std::memcpy(file.pending + file.pendingBytes, bytes.data(), part);
     file.pendingBytes += part;
     bytes.remove_prefix(part);
-    if (file.pendingBytes == OutputFile::kBlockBytes) writePending(file, /*closing=*/false);
+    if (file.pendingBytes != OutputFile::kBlockBytes) continue;
+    if (file.isCounting)
+      countPending(file);
+    else
+      writePending(file, /*closing=*/false);
   }
 }
 
 void closeOutputFile(OutputFile& file, bool complete) {
   if (!file.isOpen()) return;
+  if (file.isCounting) {
+    countPending(file);
+    file.isCounting = false;
+    releaseFileBuffer();
+    if (openFiles().output == &file) openFiles().output = nullptr;
+    return;
+  }
   writePending(file, /*closing=*/true);
   const bool device = file.isCharacterDevice;
   FileFailure failure;

@@ -88,12 +88,21 @@ struct OutputFile {
   Replacement replacement;
   size_t pendingBytes = 0;
   unsigned char pending[kBlockBytes];
-  bool isOpen() const { return handle != kNoNativeFile; }
+  /// An output that keeps nothing, when set before createOutputFile: it is
+  /// created, written and closed as a file is, the name's rules and the
+  /// buffer's room included, but no file is made and its blocks are only
+  /// counted, so that what writing a report does can be foretold by the
+  /// writer's own code (quilmar-check).
+  bool keepsNothing = false;
+  bool isCounting = false;
+  uint64_t bytesCounted = 0;
+  bool isOpen() const { return handle != kNoNativeFile || isCounting; }
 };
 
 /// Creates the file the user typed as `typedName`, or opens the existing
 /// file it names (regardless of case) and discards its contents. Raises 64,
-/// 76, 75, 70, 67, 53, and 7 when the buffer does not fit.
+/// 76, 75, 70, 67, 53, and 7 when the buffer does not fit; an output that
+/// keeps nothing raises 64, 76, 67 and 7 as a file would, and opens none.
 ///
 /// When that file is `source` (the file the output was made from, however
 /// named), its contents are not discarded: the output goes to a new file
