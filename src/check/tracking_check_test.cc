@@ -122,5 +122,21 @@ TEST(TrackingCheckTest, TheSharesAreTakenInTheReportsOrder) {
   EXPECT_TRUE(result.verdict.inReport);
 }
 
+// The report's own failures come from quilmar's writer, which the check
+// runs into an output that keeps nothing: a report folder that does not
+// exist is 76, and no file is made anywhere.
+TEST(TrackingCheckTest, AReportInAFolderThatDoesNotExistIsForetold) {
+  test_support::TempDir dir;
+  InFolder inDir(dir.path());
+  dir.write("TRACK.TRK", "01-02-26,00:10,CHESS,K,5\r\n01-02-26,00:10,MAIL,K,6\r\n");
+  EXPECT_EQ(quilmarStatus("TRACK.TRK", "NONE/REPORT.TXT"), kPathNotFound);
+  const CheckResult result = checkTrackingFile("TRACK.TRK", "NONE/REPORT.TXT");
+  EXPECT_EQ(foretoldStatus(result), kPathNotFound) << formatCheckResult("TRACK.TRK", result);
+  EXPECT_TRUE(result.verdict.inReport);
+  const CheckResult written = checkTrackingFile("TRACK.TRK", "REPORT.TXT");
+  EXPECT_TRUE(written.verdict.writesReport);
+  EXPECT_EQ(test_support::filesIn(dir.path()), std::vector<std::string>{dir.file("TRACK.TRK")});
+}
+
 }  // namespace
 }  // namespace quilmar
