@@ -10,6 +10,7 @@
 #include "report/piece_join.h"
 #include "report/piece_plan.h"
 #include "report/piece_reader.h"
+#include "report/record_loop.h"
 #include "report/tally_join.h"
 #include "textio/field_reader.h"
 #include "textio/run_time_error.h"
@@ -54,6 +55,18 @@ void tallyInPiece(CheckRun& run, PieceTally& tally) {
   run.peakStorage = std::max(run.peakStorage, textStorageInUse());
 }
 
+// The record loop's steps in a piece: each record read is tallied.
+struct PieceRecords {
+  struct Run {
+    CheckRun& check;
+    PieceTally& tally;
+  };
+  static FieldReader& fieldsOf(Run& run) { return run.check.reader.fields; }
+  static void readRecord(Run& run) { readLaterRecord(run.check); }
+  static void addRecord(Run& run) { tallyInPiece(run.check, run.tally); }
+  static bool atEnd(Run& run) { return quilmar::atEnd(run.check.reader); }
+};
+
 // Checks the piece [piece.tally.start, piece.tally.stop) of `file`, reading
 // no byte from `limit` on, with `run` on this thread.
 void checkPiece(CheckRun& run, const InputFile& file, uint64_t limit, CheckedPiece& piece) {
@@ -70,14 +83,8 @@ void checkPiece(CheckRun& run, const InputFile& file, uint64_t limit, CheckedPie
   run.peakStorage = 0;
   restartWindow(run.window, tally.start);
   try {
-    while (consumedBytes(run.reader.fields) < tally.stop) {
-      readLaterRecord(run);
-      tallyInPiece(run, tally);
-      if (atEnd(run.reader)) {
-        tally.ended = true;
-        break;
-      }
-    }
+    PieceRecords::Run records{run, tally};
+    tally.ended = readRecordsBefore<PieceRecords>(records, tally.stop);
   } catch (const RunTimeError&) {
     return;  // the tally is incomplete: the join checks the piece in turn
   }

@@ -141,7 +141,7 @@ TEST_F(CheckInPiecesTest, GeneratedFilesCheckTheSameInPieces) {
   }
   // Both ways of the join were taken, many times.
   EXPECT_GT(joined_, 10000u);
-  EXPECT_GT(reread_, 1000u);
+  EXPECT_GT(reread_, 500u);
 }
 
 // Names new to the run inside a piece take the texts near the end of the

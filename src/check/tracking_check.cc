@@ -16,6 +16,7 @@
 #include "companion_text.h"
 #include "report/door_table.h"
 #include "report/percentage.h"
+#include "report/record_loop.h"
 #include "report/report_writer.h"
 #include "report/tracking_reader.h"
 #include "textio/field_reader.h"
@@ -210,15 +211,27 @@ void noteDoorPlace(CheckRun& run, int slot) {
   run.doorsNoted = slot;
 }
 
-bool checkInTurnBefore(CheckRun& run, uint64_t stop) {
-  while (consumedBytes(run.reader.fields) < stop) {
+namespace {
+
+// The record loop's steps for the check in turn.
+struct CheckInTurn {
+  using Run = CheckRun;
+  static FieldReader& fieldsOf(Run& run) { return run.reader.fields; }
+  static void readRecord(Run& run) {
     ++run.recordNumber;
     readLaterRecord(run);
-    addToTable(run);
-    run.phase = CheckRun::kEndTest;
-    if (atEnd(run.reader)) return true;
   }
-  return false;
+  static void addRecord(Run& run) { addToTable(run); }
+  static bool atEnd(Run& run) {
+    run.phase = CheckRun::kEndTest;
+    return quilmar::atEnd(run.reader);
+  }
+};
+
+}  // namespace
+
+bool checkInTurnBefore(CheckRun& run, uint64_t stop) {
+  return readRecordsBefore<CheckInTurn>(run, stop);
 }
 
 namespace {

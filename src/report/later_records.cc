@@ -3,6 +3,7 @@
 #include "report/piece_join.h"
 #include "report/piece_plan.h"
 #include "report/piece_reader.h"
+#include "report/record_loop.h"
 #include "report/tally_join.h"
 
 namespace quilmar {
@@ -10,7 +11,9 @@ namespace quilmar {
 namespace {
 
 // What quilmar adds to the join: a piece is its tally, read by the piece
-// reader with the run's block size and paths, and taken by joinTally.
+// reader with the run's block size and paths, and taken by joinTally; in
+// turn, each record is read and added to the table (the record loop's
+// steps).
 struct TallySteps {
   using Piece = PieceTally;
   using Worker = PieceWorkspace;
@@ -43,13 +46,12 @@ struct TallySteps {
     return joinTally(piece, run.record, run.table, run.totals, run.scratch);
   }
   static bool readInTurnBefore(Run& run, uint64_t stop) {
-    while (consumedBytes(run.reader.fields) < stop) {
-      readRecord(run.reader, run.record);
-      addRecord(run.table, run.totals, run.record);
-      if (atEnd(run.reader)) return true;
-    }
-    return false;
+    return readRecordsBefore<TallySteps>(run, stop);
   }
+
+  static void readRecord(Run& run) { quilmar::readRecord(run.reader, run.record); }
+  static void addRecord(Run& run) { quilmar::addRecord(run.table, run.totals, run.record); }
+  static bool atEnd(Run& run) { return quilmar::atEnd(run.reader); }
 };
 
 }  // namespace

@@ -78,8 +78,8 @@ uint64_t readInPieces(typename Steps::Run& run, const typename Steps::Setup& set
       ++counts.joined;
       lastReadInTurn = false;
     } else if (at < tally.stop) {
-      ++counts.reread;
       if (lastReadInTurn || tally.stop >= plan.size) break;
+      ++counts.reread;
       if (readerAt != at) restartInput(fields, at);
       ended = Steps::readInTurnBefore(run, tally.stop);
       at = readerAt = consumedBytes(fields);
