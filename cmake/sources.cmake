@@ -86,6 +86,7 @@ set(QUILMAR_SOURCES
 set(QUILMAR_CHECK_SOURCES
   ${QUILMAR_ROOT}/src/check/check_in_pieces.cc
   ${QUILMAR_ROOT}/src/check/check_output.cc
+  ${QUILMAR_ROOT}/src/check/check_run.cc
   ${QUILMAR_ROOT}/src/check/door_names.cc
   ${QUILMAR_ROOT}/src/check/field_bytes.cc
   ${QUILMAR_ROOT}/src/check/file_end.cc

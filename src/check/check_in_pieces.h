@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "check/check_run.h"
+#include "check/check_state.h"
 
 namespace quilmar {
 

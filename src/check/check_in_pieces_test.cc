@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "check/check_output.h"
 #include "report/piece_settings.h"
 #include "testing/generated_tracking_files.h"
 #include "testing/test_support.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "check/check_output.h"
 #include "check/tracking_check.h"
 #include "companion_options.h"
 #include "platform/native_arguments.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "check/line_shape.h"
 #include "check/record_shift.h"
 
 namespace quilmar {
@@ -13,7 +14,8 @@ FieldFacts observeField(CheckRun& run, uint64_t from, uint64_t to, bool isNumber
   // the bounds of the field before.
   const bool started = bounds.textStart >= from && bounds.textStart < to;
   FieldFacts facts;
-  LineCount& lines = run.lines;
+  CheckCursor& cursor = run.cursor;
+  LineCount& lines = cursor.lines;
   // Only blanks stand before the text: no line starts there.
   facts.first = started ? bounds.textStart : to;
   facts.firstAt = positionOf(lines, facts.first);
@@ -34,17 +36,14 @@ FieldFacts observeField(CheckRun& run, uint64_t from, uint64_t to, bool isNumber
       if (byte != ' ' && byte != '\r' && byte != '\n') facts.content = true;
       if (byte == '\r') ++facts.lineEnds;
       if (byte == 0) {
-        if (showsNext(run.findings, FindingKind::kNulByte))
-          addFinding(run.findings, FindingKind::kNulByte, offset, here,
-                     "NUL byte: quilmar drops it from the " +
-                         std::string(kFieldNames[run.field]) + "; delete it");
-        else
-          countFinding(run.findings, FindingKind::kNulByte, here);
+        if (Finding* shown = newFinding(run.findings, FindingKind::kNulByte, offset, here))
+          shown->message = "NUL byte: quilmar drops it from the " +
+                           std::string(kFieldNames[run.current.field]) + "; delete it";
       }
       if (offset == endAt) facts.endAt = here, facts.endOffset = offset;
       bool lineAlone = false;
       if (byte == '\n') {
-        const bool loneLineFeed = run.previousByte != '\r' && !quoted;
+        const bool loneLineFeed = cursor.previousByte != '\r' && !quoted;
         if (loneLineFeed && facts.loneLineFeedAt.line == 0) {
           facts.loneLineFeedAt = here;
           facts.loneLineFeedOffset = offset;
@@ -56,10 +55,10 @@ FieldFacts observeField(CheckRun& run, uint64_t from, uint64_t to, bool isNumber
         // after the record's own line end is in place.
         const bool endsRecord =
             isNumber && read && bounds.end == FieldEnd::kLineEnd && offset == bounds.endAt + 1;
-        lineAlone = (run.inShift || loneLineFeed) && !endsRecord;
+        lineAlone = (cursor.inShift || loneLineFeed) && !endsRecord;
       }
-      run.byteBeforePrevious = run.previousByte;
-      run.previousByte = byte;
+      cursor.byteBeforePrevious = cursor.previousByte;
+      cursor.previousByte = byte;
       if (lineAlone) {
         // The window may move for the line: the rest of the field is
         // viewed again after it.

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "check/check_run.h"
+#include "check/check_state.h"
 #include "check/line_count.h"
 #include "textio/field_reader.h"
 
@@ -26,7 +26,7 @@ struct FieldFacts {
   uint64_t loneLineFeedOffset = 0;
 };
 
-/// Counts the bytes [from, to) of field `run.field`, with its findings of
+/// Counts the bytes [from, to) of field `run.current.field`, with its findings of
 /// single bytes (NUL), and reads on its own each line that starts out of
 /// place in it (readLineAlone). `read` says that the field reader read the
 /// field to its end, so that its bounds (FieldReader::lastField) are the

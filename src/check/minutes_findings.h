@@ -1,14 +1,13 @@
 // The minutes of a record: what quilmar counts for a minutes field that is
-// empty, in quotes or no plain number, and what the rounding of minutes
-// that are not whole does.
+// empty, in quotes or no plain number, and what the rounding of the first
+// record's minutes does.
 #ifndef QUILMAR_CHECK_MINUTES_FINDINGS_H_
 #define QUILMAR_CHECK_MINUTES_FINDINGS_H_
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "check/check_run.h"
+#include "check/check_state.h"
 #include "check/field_bytes.h"
 
 namespace quilmar {

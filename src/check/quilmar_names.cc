@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "command_line.h"
+#include "driver.h"
 #include "platform/native_files.h"
 #include "report/tracking_reader.h"
 #include "textio/file_name.h"
@@ -31,8 +32,8 @@ NameOutcome nameOutcome(std::string_view tracking, std::string_view report,
                         const std::string& checkedPath) {
   NameOutcome outcome;
   startFreshRun();
-  const std::string tail = std::string(tracking) + " " + std::string(report);
-  const CommandWords words = splitCommandLine(takeCommandTail(tail), MaxArgs);
+  ReportWriter writer;
+  const CommandWords words = startRun(writer, std::string(tracking) + " " + std::string(report));
   if (words.count < 2) {
     outcome.usage = true;
   } else {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "check/check_run.h"
+#include "check/check_state.h"
 
 namespace quilmar {
 
@@ -31,8 +31,9 @@ void endRecordShift(CheckRun& run);
 /// The file ends inside a record while records are out of place.
 void endShiftAtFailure(CheckRun& run);
 
-/// Reads the line that starts at `lineStart` (line run.lines.line) on its
-/// own, as a record, and tells the mistakes it holds, marked as such.
+/// Reads the line that starts at `lineStart` (line run.cursor.lines.line)
+/// on its own, as a record, and tells the mistakes it holds, marked as
+/// such.
 void readLineAlone(CheckRun& run, uint64_t lineStart);
 
 }  // namespace quilmar

@@ -62,18 +62,6 @@ CheckResult checkTrackingFile(std::string_view trackingName,
                               size_t blockBytes = 0,
                               const PieceSettings& pieces = PieceSettings());
 
-/// Everything the check prints, in the compilers' form: the findings
-/// ("FILE:LINE:COLUMN: error|warning|note: message [CODE]") and the closing
-/// line, what quilmar will do; or the one line saying why the check could
-/// not run. `quiet` keeps errors and the closing line alone. Written in
-/// check_output.cc.
-std::string formatCheckResult(std::string_view fileName, const CheckResult& result,
-                              bool quiet = false);
-
-/// The same as one JSON document: the file, every finding with its place,
-/// severity, code and message, and the verdict.
-std::string formatCheckJson(std::string_view fileName, const CheckResult& result);
-
 /// The check's exit statuses.
 enum CheckStatus {
   /// Nothing above a note.

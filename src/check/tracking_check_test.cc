@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "check/check_output.h"
 #include "driver.h"
 #include "testing/test_support.h"
 #include "textio/console.h"
