@@ -28,6 +28,7 @@ set(QUILMAR_TEXTIO_SOURCES
   ${QUILMAR_ROOT}/src/textio/field_reader.cc
   ${QUILMAR_ROOT}/src/textio/file_name.cc
   ${QUILMAR_ROOT}/src/textio/file_services.cc
+  ${QUILMAR_ROOT}/src/textio/file_window.cc
   ${QUILMAR_ROOT}/src/textio/number_scan.cc
   ${QUILMAR_ROOT}/src/textio/plain_line.cc
   ${QUILMAR_ROOT}/src/textio/program_endings.cc
@@ -92,7 +93,6 @@ set(QUILMAR_CHECK_SOURCES
   ${QUILMAR_ROOT}/src/check/field_bytes.cc
   ${QUILMAR_ROOT}/src/check/file_encoding.cc
   ${QUILMAR_ROOT}/src/check/file_end.cc
-  ${QUILMAR_ROOT}/src/check/file_window.cc
   ${QUILMAR_ROOT}/src/check/finding_words.cc
   ${QUILMAR_ROOT}/src/check/findings.cc
   ${QUILMAR_ROOT}/src/check/header_row.cc
@@ -111,7 +111,6 @@ set(QUILMAR_CHECK_UNIT_TESTS
   ${QUILMAR_ROOT}/src/check/comma_number_test.cc
   ${QUILMAR_ROOT}/src/check/door_names_test.cc
   ${QUILMAR_ROOT}/src/check/file_encoding_test.cc
-  ${QUILMAR_ROOT}/src/check/file_window_test.cc
   ${QUILMAR_ROOT}/src/check/header_row_test.cc
   ${QUILMAR_ROOT}/src/check/joined_records_test.cc
   ${QUILMAR_ROOT}/src/check/line_shape_test.cc
@@ -170,6 +169,7 @@ set(QUILMAR_UNIT_TESTS
   ${QUILMAR_ROOT}/src/textio/field_reader_test.cc
   ${QUILMAR_ROOT}/src/textio/file_name_test.cc
   ${QUILMAR_ROOT}/src/textio/file_services_test.cc
+  ${QUILMAR_ROOT}/src/textio/file_window_test.cc
   ${QUILMAR_ROOT}/src/textio/number_scan_test.cc
   ${QUILMAR_ROOT}/src/textio/program_endings_test.cc
   ${QUILMAR_ROOT}/src/textio/rendering_test.cc

@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <random>
 
 #include <string>
 #include <vector>
 
 #include "check_runner.h"
 #include "program_runner.h"
+#include "testing/generated_tracking_files.h"
 
 namespace quilmar::testing {
 namespace {
@@ -222,6 +224,89 @@ TEST(CheckProgramTest, NoFindingForADoorQuilmarNeverCounted) {
   EXPECT_EQ(result.console,
             "date_fills_storage.trk:1:22134: quilmar will end with error 14, \"Out of string space\"\n");
   EXPECT_EQ(result.exitStatus, 2);
+}
+
+// `text` with every "NAME:" at a line's start, and the JSON's "NAME",
+// written as "FILE".
+std::string withFileName(std::string text, const std::string& name) {
+  for (const std::string& from : {"\n" + name + ":", "\"" + name + "\""}) {
+    std::string to = "FILE";
+    to.insert(to.begin(), from.front());
+    to.push_back(from.back());
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+      text.replace(at, from.size(), to);
+  }
+  return text.starts_with(name + ":") ? "FILE" + text.substr(name.size()) : text;
+}
+
+// A pipe, a FIFO, /dev/stdin and "-" are read once, through one handle,
+// and give the findings and the status of the same bytes in a regular file
+// (which the check reads in pieces, while a pipe is read in one pass): on
+// the example and on a file of several megabytes with findings spread over
+// it, in text and in JSON.
+TEST(CheckProgramTest, APipeAFifoAndStandardInputAreCheckedAsTheRegularFile) {
+  TempDir dir;
+  std::mt19937 random(29);
+  const std::string spread = test_support::trackingFile(
+      random, {.records = 250000, .doors = 40, .oddPerMille = 1, .surprisePerMille = 2});
+  ASSERT_GT(spread.size(), 5'000'000u);
+  const std::string check = QUILMAR_CHECK_BINARY;
+  for (const std::string& bytes : {readFile(std::string(QUILMAR_EXAMPLES) + "/doors.trk"), spread}) {
+    writeFile(dir.file("TRACK.TRK"), bytes);
+    for (const char* format : {"--format=text", "--format=json"}) {
+      RunOptions options;
+      options.workDir = dir.path();
+      const RunResult regular = runQuilmarCheck({format, "TRACK.TRK"}, options);
+      ASSERT_NE(regular.exitStatus, 3) << regular.standardError;
+      const std::string expected = withFileName(regular.console, "TRACK.TRK");
+      const struct {
+        const char* how;
+        std::string command;
+        std::string name;
+        bool fromFile;
+      } kWays[] = {
+          {"a pipe to /dev/stdin", "cat TRACK.TRK | '" + check + "' " + format + " /dev/stdin", "/dev/stdin", false},
+          {"a pipe to -", "cat TRACK.TRK | '" + check + "' " + format + " -", "-", false},
+          {"a FIFO", "rm -f FIFO.TRK; mkfifo FIFO.TRK && { cat TRACK.TRK > FIFO.TRK & '" + check + "' " +
+                         format + " FIFO.TRK; }", "FIFO.TRK", false},
+          {"standard input from the file, as -", "'" + check + "' " + format + " -", "-", true},
+      };
+      for (const auto& way : kWays) {
+        SCOPED_TRACE(std::string(way.how) + ", " + format + ", " + std::to_string(bytes.size()) + " bytes");
+        RunOptions shell = options;
+        shell.program = "/bin/sh";
+        shell.timeLimitSeconds = 60;
+        if (way.fromFile) shell.standardInput = dir.file("TRACK.TRK");
+        const RunResult run = runQuilmar({"-c", way.command}, shell);
+        EXPECT_EQ(run.exitStatus, regular.exitStatus);
+        EXPECT_EQ(run.standardError, "");
+        EXPECT_EQ(withFileName(run.console, way.name), expected);
+      }
+    }
+  }
+}
+
+// The check holds the file through the reader's one handle, its window
+// and its pieces' windows included: with no descriptor to spare beyond
+// that one it says what it says with many (the pieces' threads, which
+// need handles of their own, give way to one pass).
+TEST(CheckProgramTest, TheFileIsReadThroughOneHandle) {
+  TempDir dir;
+  std::mt19937 random(30);
+  for (const std::string& bytes :
+       {readFile(std::string(QUILMAR_EXAMPLES) + "/doors.trk"),
+        test_support::trackingFile(random, {.records = 40000, .oddPerMille = 2, .surprisePerMille = 2})}) {
+    writeFile(dir.file("TRACK.TRK"), bytes);
+    RunOptions options;
+    options.workDir = dir.path();
+    const RunResult many = runQuilmarCheck({"TRACK.TRK"}, options);
+    options.openFileLimit = 32;
+    options.faults = {kNoDescriptorLeft, "QUILMAR_TEST_DESCRIPTORS_LEFT=1"};
+    const RunResult one = runQuilmarCheck({"TRACK.TRK"}, options);
+    EXPECT_EQ(one.standardError, "");
+    EXPECT_EQ(one.console, many.console);
+    EXPECT_EQ(one.exitStatus, many.exitStatus);
+  }
 }
 
 TEST(CheckProgramTest, CommandLineManners) {

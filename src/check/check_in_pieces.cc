@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "check/check_run.h"
-#include "check/file_window.h"
 #include "check/findings.h"
 #include "check/table_findings.h"
 #include "report/door_table.h"
@@ -13,6 +12,7 @@
 #include "report/piece_reader.h"
 #include "report/tally_join.h"
 #include "textio/field_reader.h"
+#include "textio/file_window.h"
 #include "textio/run_time_error.h"
 
 namespace quilmar {
@@ -44,7 +44,9 @@ void checkPiece(CheckRun& run, const InputFile& file, uint64_t limit, CheckedPie
   run.current.number = 1;
   run.doors.noted = 0;
   run.peakStorage = 0;
-  restartWindow(run.window, tally.start);
+  // A piece of a regular file: its window reads at offsets through the
+  // thread's handle.
+  startWindow(run.window, file.handle, /*inTurn=*/false, tally.start);
   try {
     tally.ended = checkPieceRecords(run, tally);
   } catch (const RunTimeError&) {
@@ -100,15 +102,14 @@ void takePieceFindings(CheckRun& run, const CheckedPiece& piece, int doorsBefore
 }
 
 // What the check adds to the join: a piece is the tally with the
-// findings and the state of the check after it, read with a file window of
-// the thread's own, and taken when the one-pass check would find there
-// what the piece found.
+// findings and the state of the check after it, its bytes looked at
+// through the thread's own handle, and taken when the one-pass check would
+// find there what the piece found.
 struct CheckSteps {
   using Piece = CheckedPiece;
   using Worker = CheckRun;
   struct Setup {
     size_t blockBytes = 0;
-    std::string path;
   };
   struct Run {
     CheckRun& check;
@@ -117,13 +118,11 @@ struct CheckSteps {
 
   static PieceTally& tallyOf(Piece& piece) { return piece.tally; }
 
-  // A thread whose window cannot be opened checks nothing: its pieces are
-  // checked in turn.
   static bool startWorker(Worker& worker, const Setup& setup) {
     worker.reader.fields.blockBytes = setup.blockBytes;
-    return openWindow(worker.window, setup.path) == FileFailure::kNone;
+    return true;
   }
-  static void stopWorker(Worker& worker) { closeWindow(worker.window); }
+  static void stopWorker(Worker&) {}
   static void readPiece(Worker& worker, const InputFile& file, uint64_t limit, Piece& piece) {
     checkPiece(worker, file, limit, piece);
   }
@@ -145,7 +144,7 @@ struct CheckSteps {
 
 }  // namespace
 
-void checkLaterRecords(CheckRun& run, const std::string& path) {
+void checkLaterRecords(CheckRun& run) {
   PieceCounts unasked;
   PieceCounts& counts = run.pieces.counts != nullptr ? *run.pieces.counts : unasked;
   counts = PieceCounts();
@@ -156,7 +155,7 @@ void checkLaterRecords(CheckRun& run, const std::string& path) {
     return;
   }
   CheckSteps::Run join{run, {}};
-  run.readEnd = readInPieces<CheckSteps>(join, {run.reader.fields.blockBytes, path}, plan, counts);
+  run.readEnd = readInPieces<CheckSteps>(join, {run.reader.fields.blockBytes}, plan, counts);
 }
 
 }  // namespace quilmar

@@ -14,6 +14,7 @@
 #include "report/record_loop.h"
 #include "report/tracking_reader.h"
 #include "textio/field_reader.h"
+#include "textio/file_window.h"
 #include "textio/text_storage.h"
 
 namespace quilmar {
@@ -99,6 +100,8 @@ void startRecord(CheckRun& run) {
   record.content = false;
   record.lineEnds = 0;
   record.cause = Cause{};
+  // Nothing before the record is looked at again.
+  keepWindowFrom(run.window, record.start);
   startRecordShift(run);
 }
 

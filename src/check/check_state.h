@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "check/file_window.h"
 #include "check/findings.h"
 #include "check/line_count.h"
 #include "report/door_table.h"
@@ -20,6 +19,7 @@
 #include "report/piece_settings.h"
 #include "report/report_writer.h"
 #include "report/tracking_reader.h"
+#include "textio/file_window.h"
 
 namespace quilmar {
 

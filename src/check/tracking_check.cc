@@ -7,7 +7,6 @@
 #include "check/check_state.h"
 #include "check/field_bytes.h"
 #include "check/file_end.h"
-#include "check/file_window.h"
 #include "check/line_shape.h"
 #include "check/record_shift.h"
 #include "check/table_findings.h"
@@ -17,6 +16,7 @@
 #include "report/report_writer.h"
 #include "report/tracking_reader.h"
 #include "textio/field_reader.h"
+#include "textio/file_window.h"
 #include "textio/file_services.h"
 #include "textio/program_endings.h"
 #include "textio/run_time_error.h"
@@ -72,12 +72,13 @@ bool isReadFailure(uint16_t number) {
 
 // Reads the file as quilmar does, from its first record to the report,
 // with the findings on the way, and tells what quilmar will do with it.
-void checkRecords(CheckRun& run, const std::string& path, std::string_view reportName,
-                  CheckResult& result) {
+void checkRecords(CheckRun& run, std::string_view reportName, CheckResult& result) {
   Verdict& verdict = result.verdict;
   try {
     checkFirstRecord(run);
-    checkLaterRecords(run, path);
+    checkLaterRecords(run);
+    // The window reads through the reader's handle: before it is closed.
+    noteEndMark(run);
     noteDoorNames(run);
     noteLimits(run, true);
     predictReport(run, reportName, verdict);
@@ -87,7 +88,10 @@ void checkRecords(CheckRun& run, const std::string& path, std::string_view repor
       result.cannotRun = "the file cannot be read: " + std::string(errorMessage(failure.number));
       return;
     }
-    if (!inReport) run.readEnd = consumedBytes(run.reader.fields);
+    if (!inReport) {
+      run.readEnd = consumedBytes(run.reader.fields);
+      noteEndMark(run);
+    }
     verdict.writesReport = false;
     verdict.error = failure.number;
     verdict.inReport = inReport;
@@ -100,7 +104,6 @@ void checkRecords(CheckRun& run, const std::string& path, std::string_view repor
     if (!inReport) noteLimits(run, false);
     if (inReport && run.totals.totalMinutes == 0) noteZeroTotal(run);
   }
-  noteEndMark(run);
 }
 
 // The names as quilmar would take them: a name it cannot be given is a
@@ -141,25 +144,27 @@ CheckResult checkTrackingFile(std::string_view trackingName, std::string_view re
   run->pieces = pieces;
   // The same claims on the text storage as quilmar's start.
   startRun(run->report, std::string(trackingName) + " " + std::string(reportName));
+  const bool standardInput = trackingName == kStandardInputName;
   try {
-    openNamedInput(run->reader.fields, trackingName);
+    if (standardInput)
+      openStandardInput(run->reader.fields);
+    else
+      openNamedInput(run->reader.fields, trackingName);
   } catch (const RunTimeError& failure) {
     result.cannotRun = "the file cannot be opened: " + openFailureText(failure.number);
     return result;
   }
-  const std::string path = findFile(trackingName).path;
-  if (openWindow(run->window, path) != FileFailure::kNone) {
-    closeTrackingFile(run->reader);
-    result.cannotRun = "the file cannot be opened a second time";
-    return result;
-  }
-  checkRecords(*run, path, reportName, result);
+  // One handle for the reader and the window: a file that can be read only
+  // in turn is read once.
+  viewInputFile(run->window, run->reader.fields.file);
+  checkRecords(*run, reportName, result);
   if (result.cannotRun.empty() && run->window.failure != FileFailure::kNone)
-    result.cannotRun = "the file cannot be read a second time";
+    result.cannotRun = "the file cannot be read";
   closeTrackingFile(run->reader);
-  closeWindow(run->window);
   result.findings = std::move(run->findings);
-  if (result.cannotRun.empty()) noteNames(result, trackingName, reportName, path);
+  // Standard input has no name to give quilmar: its bytes are what counts.
+  if (result.cannotRun.empty() && !standardInput)
+    noteNames(result, trackingName, reportName, findFile(trackingName).path);
   return result;
 }
 

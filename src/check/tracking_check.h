@@ -50,9 +50,14 @@ struct CheckResult {
 /// The report name assumed when none is given: an eight-and-three name.
 inline constexpr std::string_view kAssumedReportName = "REPORT01.TXT";
 
-/// Checks the tracking file typed as `trackingName`, for a quilmar run that
-/// writes its report to `reportName` (the names take room in quilmar's
-/// text storage). `blockBytes` is the field reader's block size; tests make
+/// The tracking file's name that stands for standard input.
+inline constexpr std::string_view kStandardInputName = "-";
+
+/// Checks the tracking file typed as `trackingName` (kStandardInputName:
+/// standard input), for a quilmar run that writes its report to
+/// `reportName` (the names take room in quilmar's text storage). A file
+/// that can be read only in turn (a pipe, a FIFO, standard input) is read
+/// once, in one pass. `blockBytes` is the field reader's block size; tests make
 /// it small to put block boundaries anywhere. A large regular file is
 /// checked in pieces on every processor, as quilmar reads it, with the same
 /// result; `pieces` turns that off or makes the pieces tiny, as for

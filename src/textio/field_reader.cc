@@ -359,6 +359,11 @@ void openNamedInput(FieldReader& reader, std::string_view typedName) {
   startReading(reader, 0);
 }
 
+void openStandardInput(FieldReader& reader) {
+  openStandardInputFile(reader.file);
+  startReading(reader, 0);
+}
+
 void restartInput(FieldReader& reader, uint64_t offset) {
   // Blocks stand where reading from the first byte puts them: where a
   // block ends decides which fields go the fast ways, and so the place

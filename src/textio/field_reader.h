@@ -117,6 +117,8 @@ struct FieldReader {
 void openInput(FieldReader& reader, std::string_view typedName);
 /// The same without the file-name rules (openNamedInputFile).
 void openNamedInput(FieldReader& reader, std::string_view typedName);
+/// The same for standard input, read in turn (openStandardInputFile).
+void openStandardInput(FieldReader& reader);
 
 /// Reads the next field as a string into `value`, a stored text. Raises 62,
 /// "Input past end of file", when no field is left, and 14, "Out of string

@@ -134,7 +134,9 @@ size_t readInputBlock(InputFile& file, unsigned char* buffer, size_t capacity) {
     return got;
   }
   size_t got = 0;
-  const FileFailure failure = readFile(file.handle, buffer, capacity, got);
+  const FileFailure failure = file.window != nullptr
+                                  ? takeWindowBlock(*file.window, buffer, capacity, got)
+                                  : readFile(file.handle, buffer, capacity, got);
   if (failure == FileFailure::kNone) return got;
   // A directory named as the tracking file opens but cannot be read: it
   // fails here like any other refused read.
@@ -144,13 +146,37 @@ size_t readInputBlock(InputFile& file, unsigned char* buffer, size_t capacity) {
 
 void closeInputFile(InputFile& file) {
   if (file.isOpen()) releaseInput(file);
+  file.window = nullptr;
 }
 
-int64_t regularFileSize(const InputFile& file) { return regularFileBytes(file.handle); }
+int64_t regularFileSize(const InputFile& file) {
+  return file.readsInTurn ? -1 : regularFileBytes(file.handle);
+}
+
+void viewInputFile(FileWindow& window, InputFile& file, uint64_t at) {
+  startWindow(window, file.handle, /*inTurn=*/true, at);
+  file.window = &window;
+}
+
+void openStandardInputFile(InputFile& file) {
+  chargeFileBuffer();
+  const FileFailure failure = duplicateStandardInput(file.handle);
+  if (failure != FileFailure::kNone) {
+    releaseFileBuffer();
+    raiseRunTimeError(transferError(failure));
+  }
+  file.identity = FileIdentity{};
+  file.readsInTurn = true;
+  openFiles().input = &file;
+}
 
 void seekInputFile(InputFile& file, uint64_t offset) {
   const FileFailure failure = seekFile(file.handle, offset);
-  if (failure == FileFailure::kNone) return;
+  if (failure == FileFailure::kNone) {
+    // Its window goes on from there with it.
+    if (file.window != nullptr) startWindow(*file.window, file.handle, /*inTurn=*/true, offset);
+    return;
+  }
   releaseInput(file);
   raiseRunTimeError(transferError(failure));
 }
