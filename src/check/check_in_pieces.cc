@@ -70,7 +70,10 @@ void checkPiece(CheckRun& run, const InputFile& file, uint64_t limit, CheckedPie
 // and the findings whose messages need the run's state (the sums before
 // the piece, places in the text) are not among the ones shown.
 bool piecePassesCheck(const CheckRun& run, const CheckedPiece& piece) {
-  if (run.cursor.previousByte != '\n' || run.cursor.byteBeforePrevious != '\r') return false;
+  const CheckCursor guess = cursorAtPieceStart(piece.tally.start);
+  if (run.cursor.previousByte != guess.previousByte ||
+      run.cursor.byteBeforePrevious != guess.byteBeforePrevious)
+    return false;
   if (!piece.cursor.atLineStart && !piece.tally.ended) return false;
   if (piece.windowFailed || piece.peakStorage >= kStorageNearFull) return false;
   for (FindingKind kind : {FindingKind::kShiftedRecord, FindingKind::kMinutesRounded}) {

@@ -15,6 +15,7 @@
 #include "check/findings.h"
 #include "check/line_count.h"
 #include "report/door_table.h"
+#include "report/piece_plan.h"
 #include "report/piece_reader.h"
 #include "report/piece_settings.h"
 #include "report/report_writer.h"
@@ -41,10 +42,12 @@ struct CheckCursor {
   bool inShift = false;
 };
 
-/// The cursor at the start of a piece, which starts right after a line end
-/// (CR LF) at `offset`.
+/// The cursor at the start of a piece, which starts at `offset` right
+/// after the line end a piece starts after (kPieceStartsAfter), at a line's
+/// start and with no record out of place.
 inline CheckCursor cursorAtPieceStart(uint64_t offset) {
-  return CheckCursor{LineCount{offset, 1, offset}, '\n', '\r', true, false};
+  return CheckCursor{LineCount{offset, 1, offset}, kPieceStartsAfter[1], kPieceStartsAfter[0],
+                     true, false};
 }
 
 /// Why the record after this one does not start at a line's start: the

@@ -20,6 +20,12 @@ FieldFacts observeField(CheckRun& run, uint64_t from, uint64_t to, bool isNumber
   facts.first = started ? bounds.textStart : to;
   facts.firstAt = positionOf(lines, facts.first);
   const bool quoted = started && bounds.quoted;
+  // The line feed that belongs to the field's line end, when it ended at
+  // one: the reader's rule for a line feed right after a carriage return.
+  // Any other line feed in the field ends nothing for quilmar.
+  const bool endedAtLineEnd = (read || started) && bounds.end == FieldEnd::kLineEnd &&
+                              bounds.endAt >= from && bounds.endAt < to;
+  const uint64_t lineEndFeed = endedAtLineEnd ? bounds.endAt + 1 : UINT64_MAX;
   // The byte that ended it, or the line end's last byte.
   const uint64_t endAt = !read || bounds.end == FieldEnd::kEndOfData ? to
                          : bounds.end == FieldEnd::kLineEnd          ? to - 1
@@ -43,7 +49,7 @@ FieldFacts observeField(CheckRun& run, uint64_t from, uint64_t to, bool isNumber
       if (offset == endAt) facts.endAt = here, facts.endOffset = offset;
       bool lineAlone = false;
       if (byte == '\n') {
-        const bool loneLineFeed = cursor.previousByte != '\r' && !quoted;
+        const bool loneLineFeed = offset != lineEndFeed && !quoted;
         if (loneLineFeed && facts.loneLineFeedAt.line == 0) {
           facts.loneLineFeedAt = here;
           facts.loneLineFeedOffset = offset;
@@ -53,8 +59,7 @@ FieldFacts observeField(CheckRun& run, uint64_t from, uint64_t to, bool isNumber
         // A line that starts inside a record out of place, or inside the
         // record a line feed runs on, is read on its own as well; the line
         // after the record's own line end is in place.
-        const bool endsRecord =
-            isNumber && read && bounds.end == FieldEnd::kLineEnd && offset == bounds.endAt + 1;
+        const bool endsRecord = isNumber && offset == lineEndFeed;
         lineAlone = (cursor.inShift || loneLineFeed) && !endsRecord;
       }
       cursor.byteBeforePrevious = cursor.previousByte;
