@@ -224,6 +224,9 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
       ::setrlimit(RLIMIT_AS, &limit);
     }
     if (options.openFileLimit >= 0) {
+      // The limit counts from the three standard descriptors: none that
+      // this process was given (by the test runner, say) goes along.
+      ::close_range(3, ~0U, 0);
       rlimit limit{static_cast<rlim_t>(options.openFileLimit),
                    static_cast<rlim_t>(options.openFileLimit)};
       ::setrlimit(RLIMIT_NOFILE, &limit);

@@ -44,7 +44,8 @@ struct RunOptions {
   /// `standardInput`, so that the first file it opens gets descriptor 0.
   bool standardInputClosed = false;
   /// A limit on the descriptors the program may hold (RLIMIT_NOFILE, as
-  /// `ulimit -n`), counting the three standard ones; negative for none.
+  /// `ulimit -n`), counting the three standard ones, which are then the
+  /// only ones it is started with; negative for none.
   long long openFileLimit = -1;
   /// The fault library's settings ("QUILMAR_TEST_...=value", see
   /// tests/faults/fault_shim.cc); when there are any, the library is

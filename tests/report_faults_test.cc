@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -299,11 +302,15 @@ TEST(SameFile, TheReportKeepsTheTrackingFilesPermissions) {
   }
 }
 
-// quilmar doors.log doors.log started with the fault library making the
-// report's first write take its bytes and then wait for a signal.
+// quilmar doors.log doors.log started with the fault library making each
+// write to a regular file (the report's new file is the only one) take its
+// bytes and then wait for a signal, with `faults` besides.
 class StalledSameFileRun {
  public:
-  explicit StalledSameFileRun(const TempDir& dir) {
+  StalledSameFileRun(const TempDir& dir, const std::vector<std::string>& faults) : dir_(dir) {
+    std::vector<std::string> settings = {"QUILMAR_TEST_WRITE_STALLS_TO_REGULAR=1"};
+    settings.insert(settings.end(), faults.begin(), faults.end());
+    const std::vector<std::string> environment = faultLibraryEnvironment(settings);
     child_ = ::fork();
     if (child_ == 0) {
       const int devNull = ::open("/dev/null", O_RDWR);
@@ -314,10 +321,8 @@ class StalledSameFileRun {
       ::sigprocmask(SIG_SETMASK, &none, nullptr);
       for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) ::signal(signal, SIG_DFL);
       if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
-      // With nothing inherited above standard error, the report is the
-      // first file opened after the tracking file was closed: descriptor 3.
       for (int fd = 3; fd < 1024; ++fd) ::close(fd);
-      for (const std::string& change : faultLibraryEnvironment({"QUILMAR_TEST_WRITE_STALLS_TO_FD=3"})) {
+      for (const std::string& change : environment) {
         const size_t equals = change.find('=');
         ::setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
       }
@@ -331,21 +336,27 @@ class StalledSameFileRun {
       ::waitpid(child_, nullptr, 0);
     }
   }
-  // Waits until the first write has reached a file: a new one in `dir`, or
-  // the tracking file itself when that is written in place. False if the
+  // Waits until the first write has reached the report's new file: the
+  // program holds a file in the folder open, other than the tracking file
+  // (a file of a name of its own, or one with no name, which the system
+  // shows as "#INODE (deleted)"), and has moved its offset. False if the
   // program ended first.
-  bool waitForFirstWrite(const TempDir& dir, const std::string& tracking) {
+  bool waitForFirstWrite() {
+    const std::string process = "/proc/" + std::to_string(child_);
     for (;;) {
       int status;
       if (::waitpid(child_, &status, WNOHANG) == child_) {
         ended_ = true;
         return false;
       }
-      if (readFile(dir.file("doors.log")) != tracking) return true;
-      for (const std::string& name : directoryEntries(dir.path())) {
-        struct stat entry;
-        if (name != "doors.log" && ::stat(dir.file(name).c_str(), &entry) == 0 && entry.st_size > 0)
-          return true;
+      std::error_code ignored;
+      for (const auto& fd : std::filesystem::directory_iterator(process + "/fd", ignored)) {
+        const std::string target = std::filesystem::read_symlink(fd.path(), ignored).string();
+        if (!target.starts_with(dir_.path() + "/") || target == dir_.file("doors.log")) continue;
+        std::ifstream info(process + "/fdinfo/" + fd.path().filename().string());
+        std::string field;
+        long long position = 0;
+        if (info >> field >> position && field == "pos:" && position > 0) return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));  // only to look again
     }
@@ -360,22 +371,53 @@ class StalledSameFileRun {
   }
 
  private:
+  const TempDir& dir_;
   pid_t child_ = -1;
   bool ended_ = false;
 };
 
+// Whether the file system of `dir` makes unnamed files (O_TMPFILE).
+bool makesUnnamedFiles(const TempDir& dir) {
+  const int fd = ::open(dir.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd >= 0) ::close(fd);
+  return fd >= 0;
+}
+
 TEST(SameFile, ASignalDuringTheWriteLeavesTheTrackingFileAsItWasAndNoNewFile) {
   const std::string tracking = goldenTracking("many_doors");
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    SCOPED_TRACE(::strsignal(signal));
+  // Where the new file is unnamed nothing is left by any ending, SIGKILL
+  // among them. Where the file system makes no unnamed files (the fault
+  // library says so here) the new file has a hidden name: an ending signal
+  // that can be caught removes it, SIGKILL leaves it.
+  struct Case {
+    const char* what;
+    std::vector<std::string> faults;
+    int signal;
+    size_t hiddenFilesLeft;
+  };
+  const std::vector<std::string> noUnnamedFiles = {"QUILMAR_TEST_NO_UNNAMED_FILES=1"};
+  std::vector<Case> cases;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL}) {
+    cases.push_back({"unnamed", {}, signal, 0});
+    cases.push_back({"named", noUnnamedFiles, signal, signal == SIGKILL ? size_t{1} : 0});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", " + ::strsignal(c.signal));
     TempDir dir;
+    if (c.faults.empty() && !makesUnnamedFiles(dir)) {
+      std::printf("[ skipped  ] the temporary folder's file system makes no unnamed files\n");
+      continue;
+    }
     writeFile(dir.file("doors.log"), tracking);
-    StalledSameFileRun run(dir);
-    ASSERT_TRUE(run.waitForFirstWrite(dir, tracking));
-    EXPECT_EQ(run.endWith(signal), signal);
+    StalledSameFileRun run(dir, c.faults);
+    ASSERT_TRUE(run.waitForFirstWrite());
+    EXPECT_EQ(run.endWith(c.signal), c.signal);
     EXPECT_EQ(readFile(dir.file("doors.log")), tracking);
     std::vector<std::string> left = directoryEntries(dir.path());
     std::erase_if(left, [](const std::string& name) { return name.starts_with("core"); });
+    const auto hidden = std::erase_if(
+        left, [](const std::string& name) { return name.starts_with(".quilmar-"); });
+    EXPECT_EQ(hidden, c.hiddenFilesLeft);
     EXPECT_EQ(left, std::vector<std::string>{"doors.log"});
   }
 }
