@@ -53,6 +53,23 @@ TEST(FullDisk, AtEveryOffsetTheReportKeepsWhatTheMediumTook) {
   }
 }
 
+// Guards that the bytes a failed write took are not written again: a
+// report file that takes the first 100 bytes of a block and then fails
+// (EIO, as a failing device may) ends the run with 75, and the ending writes
+// the rest of that block once, so the file holds the report's first 512
+// bytes and nothing after them.
+TEST(FailedWrite, TheBytesItTookAreNotWrittenAgain) {
+  TempDir dir;
+  writeFile(dir.file("doors.log"), goldenTracking("many_doors"));
+  const RunResult run = runQuilmar({"doors.log", "report.txt"},
+                                   {.workDir = dir.path(),
+                                    .faults = {"QUILMAR_TEST_WRITE_FAILS_ONCE_AFTER=100",
+                                               "QUILMAR_TEST_WRITE_FAILS_TO_FILE=report.txt"}});
+  EXPECT_EQ(maskPlaces(run.console), errorReport("Path/File access error"));
+  EXPECT_EQ(run.exitStatus, 75);
+  EXPECT_EQ(readFile(dir.file("report.txt")), goldenReport("many_doors").substr(0, 512));
+}
+
 TEST(ZeroTotalMinutes, TheReportStopsAfterItsHeaderAndAFullMediumReportsSecond) {
   struct Case {
     const char* name;
@@ -302,79 +319,28 @@ TEST(SameFile, TheReportKeepsTheTrackingFilesPermissions) {
   }
 }
 
-// quilmar doors.log doors.log started with the fault library making each
-// write to a regular file (the report's new file is the only one) take its
-// bytes and then wait for a signal, with `faults` besides.
-class StalledSameFileRun {
- public:
-  StalledSameFileRun(const TempDir& dir, const std::vector<std::string>& faults) : dir_(dir) {
-    std::vector<std::string> settings = {"QUILMAR_TEST_WRITE_STALLS_TO_REGULAR=1"};
-    settings.insert(settings.end(), faults.begin(), faults.end());
-    const std::vector<std::string> environment = faultLibraryEnvironment(settings);
-    child_ = ::fork();
-    if (child_ == 0) {
-      const int devNull = ::open("/dev/null", O_RDWR);
-      ::dup2(devNull, STDIN_FILENO), ::dup2(devNull, STDOUT_FILENO), ::dup2(devNull, STDERR_FILENO);
-      ::close(devNull);
-      sigset_t none;
-      sigemptyset(&none);
-      ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) ::signal(signal, SIG_DFL);
-      if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
-      for (int fd = 3; fd < 1024; ++fd) ::close(fd);
-      for (const std::string& change : environment) {
-        const size_t equals = change.find('=');
-        ::setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
-      }
-      ::execl(QUILMAR_BINARY, QUILMAR_BINARY, "doors.log", "doors.log", nullptr);
-      ::_exit(127);
+// Waits until the first write of `run`, quilmar doors.log doors.log in
+// `dir` started with the fault library stalling every write to a regular
+// file, has reached the report's new file: the program holds a file in the
+// folder open, other than the tracking file (a file of a name of its own,
+// or one with no name, which the system shows as "#INODE (deleted)"), and
+// has moved its offset. False if the program ended first.
+bool waitForFirstWrite(StartedRun& run, const TempDir& dir) {
+  const std::string process = "/proc/" + std::to_string(run.pid());
+  for (;;) {
+    if (!run.isRunning()) return false;
+    std::error_code ignored;
+    for (const auto& fd : std::filesystem::directory_iterator(process + "/fd", ignored)) {
+      const std::string target = std::filesystem::read_symlink(fd.path(), ignored).string();
+      if (!target.starts_with(dir.path() + "/") || target == dir.file("doors.log")) continue;
+      std::ifstream info(process + "/fdinfo/" + fd.path().filename().string());
+      std::string field;
+      long long position = 0;
+      if (info >> field >> position && field == "pos:" && position > 0) return true;
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // only to look again
   }
-  ~StalledSameFileRun() {
-    if (child_ > 0 && !ended_) {
-      ::kill(child_, SIGKILL);
-      ::waitpid(child_, nullptr, 0);
-    }
-  }
-  // Waits until the first write has reached the report's new file: the
-  // program holds a file in the folder open, other than the tracking file
-  // (a file of a name of its own, or one with no name, which the system
-  // shows as "#INODE (deleted)"), and has moved its offset. False if the
-  // program ended first.
-  bool waitForFirstWrite() {
-    const std::string process = "/proc/" + std::to_string(child_);
-    for (;;) {
-      int status;
-      if (::waitpid(child_, &status, WNOHANG) == child_) {
-        ended_ = true;
-        return false;
-      }
-      std::error_code ignored;
-      for (const auto& fd : std::filesystem::directory_iterator(process + "/fd", ignored)) {
-        const std::string target = std::filesystem::read_symlink(fd.path(), ignored).string();
-        if (!target.starts_with(dir_.path() + "/") || target == dir_.file("doors.log")) continue;
-        std::ifstream info(process + "/fdinfo/" + fd.path().filename().string());
-        std::string field;
-        long long position = 0;
-        if (info >> field >> position && field == "pos:" && position > 0) return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // only to look again
-    }
-  }
-  // Sends `signal` and returns the signal that ended the program, or -1.
-  int endWith(int signal) {
-    ::kill(child_, signal);
-    int status = 0;
-    ::waitpid(child_, &status, 0);
-    ended_ = true;
-    return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
-  }
-
- private:
-  const TempDir& dir_;
-  pid_t child_ = -1;
-  bool ended_ = false;
-};
+}
 
 // Whether the file system of `dir` makes unnamed files (O_TMPFILE).
 bool makesUnnamedFiles(const TempDir& dir) {
@@ -409,9 +375,11 @@ TEST(SameFile, ASignalDuringTheWriteLeavesTheTrackingFileAsItWasAndNoNewFile) {
       continue;
     }
     writeFile(dir.file("doors.log"), tracking);
-    StalledSameFileRun run(dir, c.faults);
-    ASSERT_TRUE(run.waitForFirstWrite());
-    EXPECT_EQ(run.endWith(c.signal), c.signal);
+    std::vector<std::string> faults = {"QUILMAR_TEST_WRITE_STALLS_TO_REGULAR=1"};
+    faults.insert(faults.end(), c.faults.begin(), c.faults.end());
+    StartedRun run({"doors.log", "doors.log"}, {.workDir = dir.path(), .faults = faults});
+    ASSERT_TRUE(waitForFirstWrite(run, dir));
+    EXPECT_EQ(run.finish(c.signal).exitStatus, 128 + c.signal);
     EXPECT_EQ(readFile(dir.file("doors.log")), tracking);
     std::vector<std::string> left = directoryEntries(dir.path());
     std::erase_if(left, [](const std::string& name) { return name.starts_with("core"); });
