@@ -97,8 +97,8 @@ FoundPath findIgnoringCase(std::string_view typed) {
     start = end + 1;
     if (component.empty()) continue;
     std::string entry(component);
-    // Set where a link found at the entry later was planted after it was
-    // checked: see FoundPath::refuseLink.
+    // Whether a link found at the entry from now on can only have been
+    // planted since it was looked at, and is refused (FoundPath::refuseLink).
     bool refuseLink = false;
     if (component != "." && component != "..") {
       const EntryState state = probeEntry(folder.handle, entry);

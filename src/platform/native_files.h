@@ -71,7 +71,8 @@ struct FoundPath {
   std::string path;
   /// Where the platform looks the name up part by part (kFound and
   /// kMissingFile): the folder that holds the file, kept open from the
-  /// lookup on, and the file's name in it. The opens of a FoundPath go
+  /// lookup on, and the file's name in it (or the rest of the path from
+  /// it, where the lookup could go no further). The opens of a FoundPath go
   /// through these and never through `path` again, so that what they open
   /// is what the lookup checked, whatever is renamed or swapped for a link
   /// on the way meanwhile. Not held: the opens take `path`.
