@@ -166,6 +166,7 @@ set(QUILMAR_UNIT_TESTS
   ${QUILMAR_ROOT}/src/report/tracking_reader_test.cc
   ${QUILMAR_ROOT}/src/textio/field_reader_fast_path_test.cc
   ${QUILMAR_ROOT}/src/textio/field_reader_test.cc
+  ${QUILMAR_ROOT}/src/textio/file_name_test.cc
   ${QUILMAR_ROOT}/src/textio/number_scan_test.cc
   ${QUILMAR_ROOT}/src/textio/program_endings_test.cc
   ${QUILMAR_ROOT}/src/textio/rendering_test.cc
