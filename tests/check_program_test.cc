@@ -288,8 +288,10 @@ TEST(CheckProgramTest, APipeAFifoAndStandardInputAreCheckedAsTheRegularFile) {
 
 // The check holds the file through the reader's one handle, its window
 // and its pieces' windows included: with no descriptor to spare beyond
-// that one it says what it says with many (the pieces' threads, which
-// need handles of their own, give way to one pass).
+// the two that opening the file takes (the folder the lookup holds, and
+// the file) it says what it says with many (the pieces' threads, which
+// need handles of their own, give way to one pass). A second open would
+// need two more while the first is held.
 TEST(CheckProgramTest, TheFileIsReadThroughOneHandle) {
   TempDir dir;
   std::mt19937 random(30);
@@ -301,7 +303,7 @@ TEST(CheckProgramTest, TheFileIsReadThroughOneHandle) {
     options.workDir = dir.path();
     const RunResult many = runQuilmarCheck({"TRACK.TRK"}, options);
     options.openFileLimit = 32;
-    options.faults = {kNoDescriptorLeft, "QUILMAR_TEST_DESCRIPTORS_LEFT=1"};
+    options.faults = {kNoDescriptorLeft, "QUILMAR_TEST_DESCRIPTORS_LEFT=2"};
     const RunResult one = runQuilmarCheck({"TRACK.TRK"}, options);
     EXPECT_EQ(one.standardError, "");
     EXPECT_EQ(one.console, many.console);
