@@ -39,14 +39,14 @@ void afterField(CheckRun& run, int field, uint64_t from, bool first) {
   if (field == kDoorName) record.doorNameAt = facts.firstAt;
 
   if (facts.loneLineFeedAt.line != 0)
-    noteCause(run, Cause{Cause::kLineFeed, facts.loneLineFeedAt, facts.loneLineFeedOffset, field, {}});
+    noteCause(run, Cause{Cause::kLineFeed, facts.loneLineFeedAt, facts.loneLineFeedOffset, field, {}, {}});
   if (startedAtLineStart && !facts.content && facts.end == FieldEnd::kLineEnd) {
     // An empty field that ends at a line end: a blank line, or a second
     // carriage return right after the one that ended the field before.
     const Cause::Kind kind = byteBefore == '\r' ? Cause::kCrCrLf : Cause::kBlankLine;
-    noteCause(run, Cause{kind, facts.firstAt, facts.first, field, {}});
+    noteCause(run, Cause{kind, facts.firstAt, facts.first, field, {}, {}});
   } else if (!isNumber && facts.end == FieldEnd::kLineEnd) {
-    noteCause(run, Cause{Cause::kShortLine, facts.endAt, facts.endOffset, field, {}});
+    noteCause(run, Cause{Cause::kShortLine, facts.endAt, facts.endOffset, field, {}, {}});
   }
   if (isNumber) afterMinutes(run, facts, first);
 }

@@ -66,7 +66,9 @@ struct Cause {
   EditorPosition at;
   uint64_t offset = 0;
   int field = 0;
-  /// What quilmar counts for minutes that end at a blank.
+  /// For minutes that end at a blank: the minutes as written, and what
+  /// quilmar counts for them.
+  std::string text;
   std::string value;
 };
 

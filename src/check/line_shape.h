@@ -46,6 +46,10 @@ struct LineShape {
 /// what follows are not part of it).
 LineShape lineShape(std::string_view line);
 
+/// The field that starts `text`, as its owner wrote it: up to the first
+/// comma outside quotes or the end of its line, blanks at its ends cut.
+std::string_view firstField(std::string_view text);
+
 }  // namespace quilmar
 
 #endif  // QUILMAR_CHECK_LINE_SHAPE_H_

@@ -34,14 +34,23 @@ void noteMinutesText(CheckRun& run, std::string_view text, uint64_t offset, Edit
                      "; write the minutes as a number";
 }
 
+namespace {
+
+// Bytes looked at for the minutes as written: more than any message shows.
+constexpr size_t kWrittenBytes = 64;
+
+}  // namespace
+
 void afterMinutes(CheckRun& run, const FieldFacts& facts, bool first) {
   run.current.minutesAt = facts.firstAt;
   const double value = first ? run.record.wholeMinutes : run.record.minutes;
   if (facts.end == FieldEnd::kComma)
-    noteCause(run, Cause{Cause::kSixthField, facts.endAt, facts.endOffset, kMinutesField, {}});
-  // The minutes as written are told with the line they stand in (tellCause).
+    noteCause(run, Cause{Cause::kSixthField, facts.endAt, facts.endOffset, kMinutesField, {}, {}});
+  // The minutes as written: the field their owner wrote from their first
+  // byte on.
   if (facts.end == FieldEnd::kNextField)
     noteCause(run, Cause{Cause::kMinutesEndEarly, facts.endAt, facts.endOffset, kMinutesField,
+                         std::string(firstField(windowBytes(run.window, facts.first, kWrittenBytes))),
                          minutesValue(value)});
   // In a record out of place, or one that moves the next, what stands in
   // the minutes field follows from the cause, which is told instead.

@@ -79,10 +79,8 @@ std::string causeMessage(const Cause& cause, const LineShape& line) {
     case Cause::kSixthField:
       return extraFieldMessage(line.fault == LineShape::kExtraField ? line.text : "");
     case Cause::kMinutesEndEarly:
-      // The minutes as their owner wrote them, to the comma or line end.
-      return "minutes " + quotedText(line.field == kMinutesField ? line.text : "") +
-             " end at the blank: quilmar counts " + cause.value +
-             " and reads the rest as the next field; write the number alone";
+      return "minutes " + quotedText(cause.text) + " end at the blank: quilmar counts " +
+             cause.value + " and reads the rest as the next field; write the number alone";
     case Cause::kShortLine:
       return shortLineMessage(cause.field + 1);
     case Cause::kNone:
