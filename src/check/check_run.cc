@@ -119,7 +119,6 @@ void endRecord(CheckRun& run) {
 
 // Reads one record field by field, each field's bytes looked at.
 void readRecordFields(CheckRun& run, bool first) {
-  noteRecordLine(run);
   RecordInCheck& record = run.current;
   for (int field = 0; field <= kMinutesField; ++field) {
     record.field = field;

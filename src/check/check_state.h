@@ -84,12 +84,6 @@ struct RecordInCheck {
   uint64_t lineEnds = 0;
   /// The first cause in it that moves the next record.
   Cause cause;
-  /// The bytes of the line it starts, as its owner wrote them, when it
-  /// starts one in place and is read field by field: the comma too many is
-  /// told from their shape (lineShape), taken only when the record moves
-  /// the next, since the file window cannot go back to them then.
-  bool startsLine = false;
-  std::string line;
   EditorPosition doorNameAt;  // line 0 after a plain line, until asked for
   EditorPosition minutesAt;
   /// The record's line when it is a plain line, a view of the reader's

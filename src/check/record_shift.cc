@@ -94,7 +94,10 @@ std::string causeMessage(const Cause& cause, const LineShape& line) {
 void tellCause(CheckRun& run) {
   const RecordInCheck& record = run.current;
   Cause cause = record.cause;
-  const LineShape line = record.startsLine ? lineShape(record.line) : LineShape{};
+  // The record started its line in place, or it would be out of place: its
+  // line as its owner wrote it, which the window keeps from its start.
+  const LineShape line =
+      lineShape(windowBytes(run.window, record.start, FileWindow::kLongestView));
   const bool ofOneByte = cause.kind == Cause::kBlankLine || cause.kind == Cause::kCrCrLf ||
                          cause.kind == Cause::kLineFeed;
   // A comma too many shows in the line as a whole, whatever it made the
@@ -132,14 +135,6 @@ void tellShift(CheckRun& run, bool toTheEnd) {
 
 void noteCause(CheckRun& run, Cause cause) {
   if (run.current.cause.kind == Cause::kNone) run.current.cause = std::move(cause);
-}
-
-void noteRecordLine(CheckRun& run) {
-  RecordInCheck& record = run.current;
-  record.startsLine = run.cursor.atLineStart && !run.cursor.inShift;
-  if (!record.startsLine) return;
-  const std::string_view bytes = windowBytes(run.window, record.start, FileWindow::kLongestView);
-  record.line.assign(bytes.substr(0, bytes.find('\n')));
 }
 
 void startRecordShift(CheckRun& run) {

@@ -16,10 +16,6 @@ namespace quilmar {
 /// cause in a record is the one that counts.
 void noteCause(CheckRun& run, Cause cause);
 
-/// Before a record read field by field that starts a line in place: the
-/// shape of its line, from which the comma too many is told.
-void noteRecordLine(CheckRun& run);
-
 /// Before a record: one that starts inside a line is out of place.
 void startRecordShift(CheckRun& run);
 
