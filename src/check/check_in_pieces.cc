@@ -1,14 +1,13 @@
 #include "check/check_in_pieces.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "check/check_run.h"
 #include "check/findings.h"
+#include "check/line_count.h"
 #include "check/table_findings.h"
 #include "report/door_table.h"
 #include "report/piece_join.h"
-#include "report/piece_plan.h"
 #include "report/piece_reader.h"
 #include "report/tally_join.h"
 #include "textio/field_reader.h"
@@ -92,7 +91,7 @@ void takePieceFindings(CheckRun& run, const CheckedPiece& piece, int doorsBefore
     for (size_t i = 0; i < piece.tally.doors.size(); ++i) {
       const int slot = findDoor(run.table, piece.tally.doors[i].name);
       if (slot <= doorsBefore) continue;
-      run.doors.at[slot - 1] = {piece.doorAt[i].line + firstLine - 1, piece.doorAt[i].column};
+      run.doors.at[slot - 1] = placeInFile(piece.doorAt[i], firstLine);
       run.doors.offset[slot - 1] = piece.doorOffset[i];
     }
     run.doors.noted = run.table.count;
@@ -148,17 +147,8 @@ struct CheckSteps {
 }  // namespace
 
 void checkLaterRecords(CheckRun& run) {
-  PieceCounts unasked;
-  PieceCounts& counts = run.pieces.counts != nullptr ? *run.pieces.counts : unasked;
-  counts = PieceCounts();
-  PiecePlan plan;
-  if (!planPieces(run.reader.fields, run.pieces, plan)) {
-    checkInTurnBefore(run, kNoPieceLimit);
-    run.readEnd = consumedBytes(run.reader.fields);
-    return;
-  }
   CheckSteps::Run join{run, {}};
-  run.readEnd = readInPieces<CheckSteps>(join, {run.reader.fields.blockBytes}, plan, counts);
+  run.readEnd = readLaterRecords<CheckSteps>(join, {run.reader.fields.blockBytes}, run.pieces);
 }
 
 }  // namespace quilmar

@@ -78,28 +78,19 @@ void addFinding(Findings& findings, FindingKind kind, uint64_t offset, EditorPos
   if (Finding* shown = newFinding(findings, kind, offset, at)) shown->message = std::move(message);
 }
 
-namespace {
-
-// A place in a piece, as a place in the file: the piece starts a line.
-EditorPosition inFile(EditorPosition inPiece, uint64_t firstLine) {
-  return {inPiece.line + firstLine - 1, inPiece.column};
-}
-
-}  // namespace
-
 void addPieceFindings(Findings& findings, const Findings& piece, uint64_t firstLine) {
   for (int k = 0; k < kFindingKinds; ++k) {
     const FindingKind kind = static_cast<FindingKind>(k);
     const FindingsOfKind& from = piece.kind[k];
     for (int i = 0; i < from.shownCount; ++i) {
       const Finding& found = from.shown[i];
-      if (Finding* shown = newFinding(findings, kind, found.offset, inFile(found.at, firstLine)))
+      if (Finding* shown = newFinding(findings, kind, found.offset, placeInFile(found.at, firstLine)))
         shown->message = found.message;
     }
     const uint64_t unshown = from.total - static_cast<uint64_t>(from.shownCount);
     if (unshown == 0) continue;
     FindingsOfKind& to = findings.kind[k];
-    if (to.total == static_cast<uint64_t>(to.shownCount)) to.firstUnshown = inFile(from.firstUnshown, firstLine);
+    if (to.total == static_cast<uint64_t>(to.shownCount)) to.firstUnshown = placeInFile(from.firstUnshown, firstLine);
     to.total += unshown;
   }
 }

@@ -1,7 +1,6 @@
 #include "report/later_records.h"
 
 #include "report/piece_join.h"
-#include "report/piece_plan.h"
 #include "report/piece_reader.h"
 #include "report/record_loop.h"
 #include "report/tally_join.h"
@@ -59,15 +58,8 @@ struct TallySteps {
 void tallyLaterRecords(TrackingReader& reader, TrackingRecord& record, DoorTable& table,
                        ReportTotals& totals, const PieceSettings& settings) {
   TallySteps::Run run{reader, record, table, totals, {}};
-  PieceCounts unasked;
-  PieceCounts& counts = settings.counts != nullptr ? *settings.counts : unasked;
-  counts = PieceCounts();
-  PiecePlan plan;
-  if (planPieces(reader.fields, settings, plan))
-    readInPieces<TallySteps>(run, {reader.fields.blockBytes, reader.fields.usePlainPaths}, plan,
-                             counts);
-  else
-    TallySteps::readInTurnBefore(run, kNoPieceLimit);
+  readLaterRecords<TallySteps>(run, {reader.fields.blockBytes, reader.fields.usePlainPaths},
+                               settings);
 }
 
 }  // namespace quilmar
