@@ -158,8 +158,10 @@ CheckResult checkTrackingFile(std::string_view trackingName, std::string_view re
   // in turn is read once.
   viewInputFile(run->window, run->reader.fields.file);
   checkRecords(*run, reportName, result);
+  // A read that failed ahead of the reader, which the reader never met.
   if (result.cannotRun.empty() && run->window.failure != FileFailure::kNone)
-    result.cannotRun = "the file cannot be read";
+    result.cannotRun = "the file cannot be read: " +
+                       std::string(errorMessage(readFailureError(run->window.failure)));
   closeTrackingFile(run->reader);
   result.findings = std::move(run->findings);
   // Standard input has no name to give quilmar: its bytes are what counts.

@@ -149,6 +149,8 @@ void closeInputFile(InputFile& file) {
   file.window = nullptr;
 }
 
+uint16_t readFailureError(FileFailure failure) { return transferError(failure); }
+
 int64_t regularFileSize(const InputFile& file) {
   return file.readsInTurn ? -1 : regularFileBytes(file.handle);
 }

@@ -70,6 +70,9 @@ void viewInputFile(FileWindow& window, InputFile& file, uint64_t at = 0);
 /// Closes the file and gives back its buffer; nothing when it is not open.
 void closeInputFile(InputFile& file);
 
+/// The error a read that failed for `failure` raises: 70 or 75.
+uint16_t readFailureError(FileFailure failure);
+
 /// The size of the open file when it is a regular file, whose bytes stay
 /// where they are and can be read from any offset; -1 for a pipe, a FIFO,
 /// a device, a file that readsInTurn or anything else that can only be read
