@@ -99,7 +99,6 @@ set(QUILMAR_CHECK_SOURCES
   ${QUILMAR_ROOT}/src/check/joined_records.cc
   ${QUILMAR_ROOT}/src/check/line_shape.cc
   ${QUILMAR_ROOT}/src/check/minutes_findings.cc
-  ${QUILMAR_ROOT}/src/check/minutes_text.cc
   ${QUILMAR_ROOT}/src/check/nul_padding.cc
   ${QUILMAR_ROOT}/src/check/quilmar_names.cc
   ${QUILMAR_ROOT}/src/check/record_shift.cc

@@ -70,17 +70,17 @@ void afterPlainLine(CheckRun& run, uint64_t start, uint64_t end) {
   RecordInCheck& record = run.current;
   const std::string_view line = recordBytes(run, start, end);
   const bool lineFeed = line.back() == '\n';
-  const size_t lineEnd = line.size() - 1 - lineFeed;
-  const size_t minutesFrom = line.substr(0, lineEnd).rfind(',') + 1;
-  const std::string_view minutes = line.substr(minutesFrom, lineEnd - minutesFrom);
-  record.minutesAt = positionOf(cursor.lines, start + minutesFrom);
   record.content = true;
   record.lineEnds = 1;
-  noteMinutesText(run, minutes, start + minutesFrom, record.minutesAt, run.record.minutes);
-  // The door name's place is wanted only for a new door or a failure.
+  // Its minutes are a number the quick path takes (quickNumber): digits,
+  // with a point or none, which read as a number as written, so there is
+  // nothing to tell of them (minutes_text_test holds the two together).
+  // Where its door name and minutes stand is wanted only for a new door,
+  // minutes that are not whole, or a failure.
   record.plainLine = line;
   record.plainLineAt = positionOf(cursor.lines, start);
   record.doorNameAt = EditorPosition{};
+  record.minutesAt = EditorPosition{};
 
   cursor.byteBeforePrevious = static_cast<unsigned char>(line[line.size() - 2]);
   cursor.previousByte = static_cast<unsigned char>(line.back());
@@ -102,12 +102,15 @@ void startRecord(CheckRun& run) {
   record.cause = Cause{};
   // Nothing before the record is looked at again.
   keepWindowFrom(run.window, record.start);
-  startRecordShift(run);
+  // A record that starts inside a line is out of place.
+  if (!run.cursor.atLineStart) startRecordShift(run);
 }
 
 // After a complete record: what it moves, and an empty one.
 void endRecord(CheckRun& run) {
-  endRecordShift(run);
+  // One in place that ends inside a line, or one out of place that ends at
+  // a line's end.
+  if (run.cursor.atLineStart == run.cursor.inShift) endRecordShift(run);
   const RecordInCheck& record = run.current;
   if (record.content) return;
   if (Finding* shown = newFinding(run.findings, FindingKind::kEmptyRecord, record.start, record.at))
@@ -197,7 +200,7 @@ struct CheckInPiece {
     if (check.table.count != doorsBefore) noteDoorPlace(check, check.table.count);
     if (!whole)
       newFinding(check.findings, FindingKind::kMinutesRounded, check.current.start,
-                 check.current.minutesAt);
+                 minutesPlace(check));
     noteStoragePeak(check);
   }
   static bool atEnd(Run& run) { return quilmar::atEnd(run.check.reader); }

@@ -84,7 +84,9 @@ struct RecordInCheck {
   uint64_t lineEnds = 0;
   /// The first cause in it that moves the next record.
   Cause cause;
-  EditorPosition doorNameAt;  // line 0 after a plain line, until asked for
+  /// Where its door name and its minutes stand; line 0 after a plain line
+  /// until asked for (doorNamePlace, minutesPlace).
+  EditorPosition doorNameAt;
   EditorPosition minutesAt;
   /// The record's line when it is a plain line, a view of the reader's
   /// block or of the window, valid until the next record is read.
@@ -141,6 +143,29 @@ struct CheckRun {
   uint64_t readEnd = 0;
   enum Phase { kReading, kAdding, kEndTest, kReport } phase = kReading;
 };
+
+/// Where the door name of the record just read stands: after a plain line,
+/// past its second comma.
+inline EditorPosition doorNamePlace(CheckRun& run) {
+  RecordInCheck& record = run.current;
+  if (record.doorNameAt.line == 0) {
+    const std::string_view line = record.plainLine;
+    const size_t door = line.find(',', line.find(',') + 1) + 1;
+    record.doorNameAt = EditorPosition{record.plainLineAt.line, record.plainLineAt.column + door};
+  }
+  return record.doorNameAt;
+}
+
+/// Where the minutes of the record just read stand: after a plain line,
+/// past its last comma.
+inline EditorPosition minutesPlace(CheckRun& run) {
+  RecordInCheck& record = run.current;
+  if (record.minutesAt.line == 0) {
+    const size_t minutes = record.plainLine.rfind(',') + 1;
+    record.minutesAt = EditorPosition{record.plainLineAt.line, record.plainLineAt.column + minutes};
+  }
+  return record.minutesAt;
+}
 
 }  // namespace quilmar
 

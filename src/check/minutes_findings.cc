@@ -11,16 +11,11 @@
 
 namespace quilmar {
 
-void noteMinutesText(CheckRun& run, std::string_view text, uint64_t offset, EditorPosition at,
-                     double value) {
-  FindingKind kind;
-  switch (minutesForm(text)) {
-    case MinutesForm::kWhole:
-    case MinutesForm::kDecimal: return;
-    case MinutesForm::kEmpty: kind = FindingKind::kMinutesEmpty; break;
-    case MinutesForm::kQuoted: kind = FindingKind::kMinutesQuoted; break;
-    default: kind = FindingKind::kMinutesNoNumber; break;
-  }
+void noteMinutesForm(CheckRun& run, MinutesForm form, std::string_view text, uint64_t offset,
+                     EditorPosition at, double value) {
+  const FindingKind kind = form == MinutesForm::kEmpty    ? FindingKind::kMinutesEmpty
+                           : form == MinutesForm::kQuoted ? FindingKind::kMinutesQuoted
+                                                          : FindingKind::kMinutesNoNumber;
   Finding* shown = newFinding(run.findings, kind, offset, at);
   if (shown == nullptr) return;
   const std::string counted = "quilmar counts " + minutesValue(value) + " minutes";

@@ -139,7 +139,6 @@ void noteCause(CheckRun& run, Cause cause) {
 
 void startRecordShift(CheckRun& run) {
   CheckCursor& cursor = run.cursor;
-  if (cursor.atLineStart) return;
   if (!cursor.inShift) {
     cursor.inShift = true;
     run.shift = RecordsOutOfPlace{run.current.start, run.current.at, 0};

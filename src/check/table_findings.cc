@@ -31,7 +31,7 @@ SumsBefore sumsBefore(const CheckRun& run) {
 }
 
 void noteRounding(CheckRun& run, const SumsBefore& before) {
-  const EditorPosition at = run.current.minutesAt;
+  const EditorPosition at = minutesPlace(run);
   Finding* shown = newFinding(run.findings, FindingKind::kMinutesRounded, run.current.start, at);
   if (shown == nullptr) return;
   const int slot = before.slot != 0 ? before.slot : findDoor(run.table, run.record.doorName());
@@ -40,17 +40,6 @@ void noteRounding(CheckRun& run, const SumsBefore& before) {
   shown->message = "minutes " + minutesValue(run.record.minutes) + " are not whole: quilmar adds " +
                    withThousands(doorAdded) + " to the door's minutes and " +
                    withThousands(totalAdded) + " to the total";
-}
-
-EditorPosition doorNamePlace(CheckRun& run) {
-  RecordInCheck& record = run.current;
-  if (record.doorNameAt.line == 0) {
-    // After a plain line: past its second comma.
-    const std::string_view line = record.plainLine;
-    const size_t door = line.find(',', line.find(',') + 1) + 1;
-    record.doorNameAt = EditorPosition{record.plainLineAt.line, record.plainLineAt.column + door};
-  }
-  return record.doorNameAt;
 }
 
 void noteDoorPlace(CheckRun& run, int slot) {

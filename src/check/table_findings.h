@@ -29,9 +29,6 @@ SumsBefore sumsBefore(const CheckRun& run);
 /// rounding added to its door and to the total.
 void noteRounding(CheckRun& run, const SumsBefore& before);
 
-/// Where the door name of the record just read stands.
-EditorPosition doorNamePlace(CheckRun& run);
-
 /// Where the door name new to the table in slot `slot` first stands.
 void noteDoorPlace(CheckRun& run, int slot);
 

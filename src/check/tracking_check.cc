@@ -58,7 +58,7 @@ EditorPosition failurePlace(CheckRun& run, const RunTimeError& failure) {
       return failure.number == kInputPastEndOfFile ? positionOf(lines, to) : facts.firstAt;
     }
     case CheckRun::kAdding:
-      return failure.number == kOverflow ? record.minutesAt : doorNamePlace(run);
+      return failure.number == kOverflow ? minutesPlace(run) : doorNamePlace(run);
     case CheckRun::kEndTest:
     case CheckRun::kReport:
       break;

@@ -38,11 +38,13 @@ concept RecordSteps = requires(typename Steps::Run& run) {
 /// Reads and adds records, the end test after each, while the next record
 /// starts before `stop` (UINT64_MAX: to the end). True when the end test
 /// found the end; false when the loop stopped at `stop`. A failure raised
-/// by a step leaves the loop where it was raised.
+/// by a step leaves the loop where it was raised. The reader and `stop`
+/// are looked up at each turn rather than held: held, they take registers
+/// that the plain-line path, in line here, needs (two instructions more a
+/// record, as callgrind counts them).
 template <RecordSteps Steps>
-bool readRecordsBefore(typename Steps::Run& run, uint64_t stop) {
-  FieldReader& fields = Steps::fieldsOf(run);
-  while (consumedBytes(fields) < stop) {
+bool readRecordsBefore(typename Steps::Run& run, const uint64_t& stop) {
+  while (consumedBytes(Steps::fieldsOf(run)) < stop) {
     Steps::readRecord(run);
     Steps::addRecord(run);
     if (Steps::atEnd(run)) return true;
