@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 
 #include <string>
@@ -283,6 +284,54 @@ TEST(CheckProgramTest, APipeAFifoAndStandardInputAreCheckedAsTheRegularFile) {
         EXPECT_EQ(withFileName(run.console, way.name), expected);
       }
     }
+  }
+}
+
+// Writes usual records, a few with minutes that are not whole, to `path`
+// until it holds `bytes`.
+void writeUsualRecords(const std::string& path, size_t bytes) {
+  std::string block;
+  for (int r = 0; block.size() < (1 << 20); ++r)
+    block += "01-02-26,00:" + std::to_string(10 + r % 50) + ",DOOR " + std::to_string(r % 9) +
+             ",Sam Ruiz," + std::to_string(r % 60) + (r % 997 == 0 ? ".5" : "") + "\r\n";
+  FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  for (size_t written = 0; written < bytes; written += block.size())
+    ASSERT_EQ(std::fwrite(block.data(), 1, block.size(), out), block.size());
+  std::fclose(out);
+}
+
+// The check holds what it holds however long the file is: checked in
+// pieces on every processor (a regular file), or read once through a pipe,
+// a file four times as long takes no more memory, give or take a few
+// blocks. A run's peak also counts what this process held when it forked
+// the run, so the two runs are measured one right after the other.
+TEST(CheckProgramTest, ALongerFileTakesNoMoreMemory) {
+  TempDir dir;
+  writeUsualRecords(dir.file("SHORT.TRK"), 16 << 20);
+  writeUsualRecords(dir.file("LONG.TRK"), 64 << 20);
+  const std::string check = QUILMAR_CHECK_BINARY;
+  constexpr long kAllowanceKilobytes = 8 * 1024;
+  for (const bool pipe : {false, true}) {
+    long peak[2];
+    int n = 0;
+    for (const char* name : {"SHORT.TRK", "LONG.TRK"}) {
+      RunOptions options;
+      options.workDir = dir.path();
+      options.timeLimitSeconds = 120;
+      RunResult run;
+      if (pipe) {
+        options.program = "/bin/sh";
+        run = runQuilmar({"-c", std::string("cat ") + name + " | '" + check + "' -"}, options);
+      } else {
+        run = runQuilmarCheck({name}, options);
+      }
+      EXPECT_EQ(run.exitStatus, 0) << name << (pipe ? " through a pipe" : "") << run.standardError;
+      peak[n++] = run.peakResidentKilobytes;
+    }
+    EXPECT_LE(peak[1], peak[0] + kAllowanceKilobytes) << (pipe ? "through a pipe" : "in pieces");
+    std::printf("[ measure  ] quilmar-check %s: 16 MB peak %ld kB, 64 MB peak %ld kB\n",
+                pipe ? "through a pipe" : "in pieces", peak[0], peak[1]);
   }
 }
 

@@ -148,7 +148,13 @@ struct CheckSteps {
 
 void checkLaterRecords(CheckRun& run) {
   CheckSteps::Run join{run, {}};
-  run.readEnd = readLaterRecords<CheckSteps>(join, {run.reader.fields.blockBytes}, run.pieces);
+  FieldReader& fields = run.reader.fields;
+  run.readEnd = readLaterRecords<CheckSteps>(join, {fields.blockBytes}, run.pieces);
+  // Where the join took pieces up to the end, the one-pass reader still
+  // stands before them: it moves to where the records end, and its window
+  // with it, so that the bytes there are read at their place, not read up
+  // to in turn.
+  if (consumedBytes(fields) != run.readEnd) restartInput(fields, run.readEnd);
 }
 
 }  // namespace quilmar
