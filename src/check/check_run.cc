@@ -51,24 +51,17 @@ void afterField(CheckRun& run, int field, uint64_t from, bool first) {
   if (isNumber) afterMinutes(run, facts, first);
 }
 
-// The bytes [start, end) of the record just read: from the reader's block
-// where it still holds them, as it does after a plain line, else through
-// the window.
-std::string_view recordBytes(CheckRun& run, uint64_t start, uint64_t end) {
-  const FieldReader& fields = run.reader.fields;
-  if (start >= fields.blockStart && end <= fields.blockStart + fields.length)
-    return {reinterpret_cast<const char*>(fields.block.get() + (start - fields.blockStart)),
-            static_cast<size_t>(end - start)};
-  return windowBytes(run.window, start, static_cast<size_t>(end - start));
-}
-
 // A plain line, [start, end): one whole record on one line, its five
 // fields between four commas and a carriage return, nothing else in it
-// with a rule of its own.
+// with a rule of its own. It lies in the reader's block, which still holds
+// it.
 void afterPlainLine(CheckRun& run, uint64_t start, uint64_t end) {
   CheckCursor& cursor = run.cursor;
   RecordInCheck& record = run.current;
-  const std::string_view line = recordBytes(run, start, end);
+  const FieldReader& fields = run.reader.fields;
+  const std::string_view line{
+      reinterpret_cast<const char*>(fields.block.get() + (start - fields.blockStart)),
+      static_cast<size_t>(end - start)};
   const bool lineFeed = line.back() == '\n';
   record.content = true;
   record.lineEnds = 1;

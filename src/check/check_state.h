@@ -89,7 +89,7 @@ struct RecordInCheck {
   EditorPosition doorNameAt;
   EditorPosition minutesAt;
   /// The record's line when it is a plain line, a view of the reader's
-  /// block or of the window, valid until the next record is read.
+  /// block, valid until the next record is read.
   std::string_view plainLine;
   EditorPosition plainLineAt;
   int field = 0;
