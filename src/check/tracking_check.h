@@ -1,6 +1,7 @@
-// The check of a tracking file: reads it exactly as quilmar does, with the
-// same field reader, door table and report shares, and notes on the way
-// what in the file will not give the report its owner expects.
+// The check of a tracking file: reads it exactly as quilmar does, with
+// quilmar's own start, field reader, door table and report writer, and
+// notes on the way what in the file will not give the report its owner
+// expects.
 #ifndef QUILMAR_CHECK_TRACKING_CHECK_H_
 #define QUILMAR_CHECK_TRACKING_CHECK_H_
 
