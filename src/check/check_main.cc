@@ -1,7 +1,6 @@
 // quilmar-check [-q] [--format=text|json] tracking-file [report-file]: what
 // quilmar will make of a tracking file, and where and why the file will not
 // give the report its owner expects.
-#include <cstdio>
 #include <new>
 #include <string>
 #include <string_view>
@@ -34,15 +33,14 @@ constexpr std::string_view kHelp =
     "report, 2 errors (quilmar fails, or reads records out of place), 3 the\n"
     "check cannot run or its output cannot be written.\n";
 
-void writeStandardError(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
-}
+// Standard output and standard error take the text as its bytes are, on
+// every system: a line ends in LF alone, where the C runtime's text mode
+// would end it in CR LF on Windows, and a Windows console shows the bytes
+// as UTF-8 (showUtf8OnConsole).
+using quilmar::writeStandardError;
 
-// Writes `text` as its bytes are, on every system: a Windows console shows
-// them as UTF-8 (showUtf8OnConsole), where the C runtime's text mode would
-// take them in another code page. A failure, a write that takes nothing
-// included, is told on standard error and ends the check with status 3.
+// A failure of standard output, a write that takes nothing included, is
+// told on standard error and ends the check with status 3.
 int print(std::string_view text, int status) {
   std::string reason;
   if (quilmar::writeStandardOutput(text, &reason)) return status;
@@ -103,8 +101,7 @@ int main(int argc, char** argv) {
   try {
     return checkMain(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::fflush(stdout);
-    std::fputs("quilmar-check: Out of memory\n", stderr);
+    quilmar::writeStandardError("quilmar-check: Out of memory\n");
     return quilmar::kCannotCheck;
   }
 }
