@@ -1,5 +1,6 @@
 #include "platform/posix_signal_cleanup.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
 #include <string.h>
@@ -12,14 +13,15 @@ namespace {
 constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 constexpr int kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
 
-// What the handler undoes. A handler may not allocate, so the path lives in
+// What the handler undoes. A handler may not allocate, so the name lives in
 // a fixed buffer. Changed only with the ending signals held back, so the
 // handler never sees it half changed.
 struct HeldState {
   bool terminal = false;
   termios terminalSettings{};
   bool file = false;
-  char filePath[PATH_MAX + 64] = {};
+  int fileFolder = -1;
+  char fileName[NAME_MAX + 1] = {};
 };
 HeldState gHeld;
 
@@ -36,7 +38,7 @@ sigset_t endingSignals() {
 
 extern "C" void undoAndEnd(int signal) {
   if (gHeld.terminal) ::tcsetattr(STDIN_FILENO, TCSANOW, &gHeld.terminalSettings);
-  if (gHeld.file) ::unlink(gHeld.filePath);
+  if (gHeld.file) ::unlinkat(gHeld.fileFolder, gHeld.fileName, 0);
   // The signal's own action now: the process ends as if never caught.
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
@@ -102,10 +104,11 @@ void releaseTerminalSettings() {
   letEndingSignalsThrough(held);
 }
 
-bool holdTemporaryFile(const std::string& path) {
-  if (path.size() >= sizeof gHeld.filePath) return false;
+bool holdTemporaryFile(int folder, const std::string& name) {
+  if (name.size() >= sizeof gHeld.fileName) return false;
   const HeldBackSignals held = holdBackEndingSignals();
-  ::memcpy(gHeld.filePath, path.c_str(), path.size() + 1);
+  gHeld.fileFolder = folder;
+  ::memcpy(gHeld.fileName, name.c_str(), name.size() + 1);
   gHeld.file = true;
   catchWhileHeld();
   letEndingSignalsThrough(held);
