@@ -36,20 +36,18 @@ constexpr std::string_view kHelp =
 // Standard output and standard error take the text as its bytes are, on
 // every system: a line ends in LF alone, where the C runtime's text mode
 // would end it in CR LF on Windows, and a Windows console shows the bytes
-// as UTF-8 (showUtf8OnConsole).
-using quilmar::writeStandardError;
-
-// A failure of standard output, a write that takes nothing included, is
-// told on standard error and ends the check with status 3.
+// as UTF-8 (showUtf8OnConsole). A failure of standard output, a write that
+// takes nothing included, is told on standard error and ends the check
+// with status 3.
 int print(std::string_view text, int status) {
   std::string reason;
   if (quilmar::writeStandardOutput(text, &reason)) return status;
-  writeStandardError(quilmar::fileFailureText(kProgram, "standard output", reason));
+  quilmar::writeStandardErrorAsIs(quilmar::fileFailureText(kProgram, "standard output", reason));
   return quilmar::kCannotCheck;
 }
 
 int usageError(const std::string& problem) {
-  writeStandardError(quilmar::usageErrorText(kProgram, problem));
+  quilmar::writeStandardErrorAsIs(quilmar::usageErrorText(kProgram, problem));
   return quilmar::kCannotCheck;
 }
 
@@ -87,7 +85,7 @@ int checkMain(int argc, char** argv) {
                                      : quilmar::checkTrackingFile(tracking);
   const int status = quilmar::checkStatus(result);
   if (!result.cannotRun.empty()) {
-    writeStandardError(quilmar::formatCheckResult(tracking, result));
+    quilmar::writeStandardErrorAsIs(quilmar::formatCheckResult(tracking, result));
     return status;
   }
   return print(json ? quilmar::formatCheckJson(tracking, result)
@@ -101,7 +99,7 @@ int main(int argc, char** argv) {
   try {
     return checkMain(argc, argv);
   } catch (const std::bad_alloc&) {
-    quilmar::writeStandardError("quilmar-check: Out of memory\n");
+    quilmar::writeStandardErrorAsIs("quilmar-check: Out of memory\n");
     return quilmar::kCannotCheck;
   }
 }

@@ -16,11 +16,12 @@ namespace quilmar {
 /// to tell the user; the companion programs end with it.
 bool writeStandardOutput(std::string_view bytes, std::string* reason = nullptr);
 
-/// Writes `bytes` to standard error as they are, as writeStandardOutput
-/// does: a line ends in what the text holds (LF) on every system, never in
-/// a line end of the C runtime's text mode. A failure is ignored: there is
-/// nowhere left to tell it.
-void writeStandardError(std::string_view bytes);
+/// Writes `bytes` to standard error as they are, as far as it takes them,
+/// with nothing allocated (also for the words of an ending when memory has
+/// run out): a line ends in what the text holds (LF) on every system, never
+/// in a line end of the C runtime's text mode. A failure is ignored: there
+/// is nowhere left to tell it.
+void writeStandardErrorAsIs(std::string_view bytes);
 
 /// Whether standard input is an interactive console: a redirected stream, a
 /// file, a pipe or another device is not.

@@ -29,7 +29,7 @@ bool writeStandardOutput(std::string_view bytes, std::string* reason) {
   return writeAll(STDOUT_FILENO, bytes, reason);
 }
 
-void writeStandardError(std::string_view bytes) { writeAll(STDERR_FILENO, bytes, nullptr); }
+void writeStandardErrorAsIs(std::string_view bytes) { writeAll(STDERR_FILENO, bytes, nullptr); }
 
 bool standardInputIsConsole() { return ::isatty(STDIN_FILENO) == 1; }
 

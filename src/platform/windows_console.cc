@@ -59,7 +59,7 @@ bool writeStandardOutput(std::string_view bytes, std::string* reason) {
   return writeAll(STD_OUTPUT_HANDLE, bytes, reason);
 }
 
-void writeStandardError(std::string_view bytes) { writeAll(STD_ERROR_HANDLE, bytes, nullptr); }
+void writeStandardErrorAsIs(std::string_view bytes) { writeAll(STD_ERROR_HANDLE, bytes, nullptr); }
 
 bool standardInputIsConsole() { return isConsole(STD_INPUT_HANDLE); }
 
