@@ -45,6 +45,7 @@ set(QUILMAR_PLATFORM_SOURCES_posix
   ${QUILMAR_ROOT}/src/platform/command_tail.cc
   ${QUILMAR_ROOT}/src/platform/posix_arguments.cc
   ${QUILMAR_ROOT}/src/platform/posix_console.cc
+  ${QUILMAR_ROOT}/src/platform/posix_conventions.cc
   ${QUILMAR_ROOT}/src/platform/posix_directory.cc
   ${QUILMAR_ROOT}/src/platform/posix_files.cc
   ${QUILMAR_ROOT}/src/platform/posix_image.cc
@@ -62,6 +63,7 @@ set(QUILMAR_PLATFORM_SOURCES_windows
   ${QUILMAR_ROOT}/src/platform/command_tail.cc
   ${QUILMAR_ROOT}/src/platform/windows_arguments.cc
   ${QUILMAR_ROOT}/src/platform/windows_console.cc
+  ${QUILMAR_ROOT}/src/platform/windows_conventions.cc
   ${QUILMAR_ROOT}/src/platform/windows_files.cc
   ${QUILMAR_ROOT}/src/platform/windows_image.cc
   ${QUILMAR_ROOT}/src/platform/windows_keyboard.cc

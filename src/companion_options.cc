@@ -66,7 +66,7 @@ std::string fileFailureText(std::string_view program, std::string_view file,
                             std::string_view reason) {
   std::string text(program);
   text.append(": ");
-  text.append(escapedText(file, false));
+  text.append(escapedPath(file));
   text.append(": ").append(reason).append("\n");
   return text;
 }

@@ -62,7 +62,7 @@ std::string badOptionValueProblem(const CompanionOption& option, std::string_vie
 std::string extraOperandProblem(std::string_view operand);
 
 /// The one-line message for a file that failed, for standard error:
-/// "PROGRAM: FILE: REASON\n", the name escaped (escapedText) so that the
+/// "PROGRAM: FILE: REASON\n", the name escaped (escapedPath) so that the
 /// message stays one line and safe on a terminal.
 std::string fileFailureText(std::string_view program, std::string_view file,
                             std::string_view reason);

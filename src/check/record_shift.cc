@@ -5,13 +5,11 @@
 #include "check/finding_words.h"
 #include "check/line_shape.h"
 #include "companion_text.h"
+#include "platform/native_conventions.h"
 
 namespace quilmar {
 
 namespace {
-
-// The conversion that makes every line end CR LF, once or twice run.
-constexpr std::string_view kConversion = "sed 's/\\r*$/\\r/'";
 
 // The mark of a finding from a line read on its own.
 constexpr std::string_view kLineAlone = "read on its own, this line: ";
@@ -78,13 +76,13 @@ void tellCause(CheckRun& run) {
       kind = FindingKind::kCrCrLf;
       message = "stray carriage return before the line end (CR CR LF, as in a file converted "
                 "to CR LF twice): quilmar reads it as an empty " + fieldName(cause.field) +
-                "; make the line ends CR LF: " + std::string(kConversion);
+                "; make the line ends CR LF: " + std::string(lineEndConversion());
       break;
     case Cause::kLineFeed:
       kind = FindingKind::kLoneLineFeed;
       message = "line feed without a carriage return: no line end for quilmar, which reads the "
                 "next line on in the same field; convert the line ends to CR LF: " +
-                std::string(kConversion);
+                std::string(lineEndConversion());
       break;
     case Cause::kCommaInField:
       kind = FindingKind::kCommaInField;
