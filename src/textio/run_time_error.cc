@@ -39,11 +39,28 @@ constexpr MessageEntry kMessages[] = {
     {kPathNotFound, "Path not found"},
 };
 
-// The offset of a code address within the loaded image that holds it, so
-// that the place is the same in every run of one build whatever address the
-// loader chose. One is taken off a return address to land inside the call.
+// An address inside the call instruction that `returnAddress` follows, so
+// that addr2line names the line of the call, not the line after it.
+uintptr_t callInstructionBefore(uintptr_t returnAddress) {
+#if defined(__arm__)
+  // 32-bit ARM. A return into Thumb code has bit 0 set, which marks the
+  // instruction set and is no part of the address; the call before it is a
+  // 4-byte BL or a 2-byte BLX, so two bytes back from the cleared address
+  // lie inside it either way. A return into ARM code follows a 4-byte call.
+  if ((returnAddress & 1) != 0) return (returnAddress & ~uintptr_t{1}) - 2;
+  return returnAddress - 4;
+#else
+  // x86-64 and ARM64: every call ends at its return address, so the byte
+  // before is the call's own.
+  return returnAddress - 1;
+#endif
+}
+
+// The offset of the call that `returnAddress` follows within the loaded
+// image that holds it, so that the place is the same in every run of one
+// build whatever address the loader chose.
 uint32_t placeOfReturnAddress(void* returnAddress) {
-  const uintptr_t address = reinterpret_cast<uintptr_t>(returnAddress) - 1;
+  const uintptr_t address = callInstructionBefore(reinterpret_cast<uintptr_t>(returnAddress));
   return static_cast<uint32_t>(address - imageBaseOf(address));
 }
 
