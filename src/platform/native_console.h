@@ -16,6 +16,11 @@ namespace quilmar {
 /// to tell the user; the companion programs end with it.
 bool writeStandardOutput(std::string_view bytes, std::string* reason = nullptr);
 
+/// Writes `bytes` to standard error as they are, as far as it takes them,
+/// with nothing allocated: for the words of an ending when memory has run
+/// out.
+void writeStandardErrorAsIs(std::string_view bytes);
+
 /// Whether standard input is an interactive console: a redirected stream, a
 /// file, a pipe or another device is not.
 bool standardInputIsConsole();
@@ -33,6 +38,10 @@ void waitForKey();
 /// another code page (Windows), and puts the console's code page back when
 /// the program ends, also when it is interrupted.
 void showUtf8OnConsole();
+
+/// Puts back at once what showUtf8OnConsole changed, for an ending that
+/// skips the process's exit handlers.
+void restoreConsoleCodePage();
 
 }  // namespace quilmar
 

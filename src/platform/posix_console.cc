@@ -1,4 +1,5 @@
-// The console seam on POSIX: write(2) and isatty(3) on descriptors 0 and 1.
+// The console seam on POSIX: write(2) on descriptors 1 and 2, isatty(3) on 0 and
+// 1.
 // A terminal takes the bytes in the character set of its own choosing.
 #include <errno.h>
 #include <unistd.h>
@@ -23,10 +24,21 @@ bool writeStandardOutput(std::string_view bytes, std::string* reason) {
   return true;
 }
 
+void writeStandardErrorAsIs(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(STDERR_FILENO, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
 bool standardInputIsConsole() { return ::isatty(STDIN_FILENO) == 1; }
 
 bool standardOutputIsConsole() { return ::isatty(STDOUT_FILENO) == 1; }
 
 void showUtf8OnConsole() {}
+
+void restoreConsoleCodePage() {}
 
 }  // namespace quilmar

@@ -55,6 +55,17 @@ bool writeStandardOutput(std::string_view bytes, std::string* reason) {
   return true;
 }
 
+void writeStandardErrorAsIs(std::string_view bytes) {
+  const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    if (!::WriteFile(error, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written == 0)
+      return;
+    bytes.remove_prefix(written);
+  }
+}
+
 bool standardInputIsConsole() { return isConsole(STD_INPUT_HANDLE); }
 
 bool standardOutputIsConsole() { return isConsole(STD_OUTPUT_HANDLE); }
@@ -67,5 +78,7 @@ void showUtf8OnConsole() {
   std::atexit(restoreOutputCodePage);
   ::SetConsoleCtrlHandler(restoreOnInterrupt, TRUE);
 }
+
+void restoreConsoleCodePage() { restoreOutputCodePage(); }
 
 }  // namespace quilmar

@@ -64,6 +64,31 @@ uint32_t placeOfReturnAddress(void* returnAddress) {
   return static_cast<uint32_t>(address - imageBaseOf(address));
 }
 
+constexpr std::string_view kUnprintableError = "Unprintable error";
+
+// The report's bytes beside its message, and the longest message: the
+// report's room holds them all.
+constexpr std::string_view kReportFrame = "\r\n in module QUILMAR  at address HHHH:LLLL\r\n";
+constexpr size_t kPlaceSize = 9;
+
+constexpr size_t longestMessage() {
+  size_t longest = kUnprintableError.size();
+  for (const MessageEntry& entry : kMessages)
+    if (entry.text.size() > longest) longest = entry.text.size();
+  return longest;
+}
+static_assert(kReportFrame.size() + longestMessage() <= ErrorReportBytes::kCapacity);
+
+// Writes the place's nine characters at `text`.
+void putErrorPlace(uint32_t place, char* text) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  text[4] = ':';
+  for (int i = 0; i < 4; ++i) {
+    text[3 - i] = kHexDigits[(place >> (16 + 4 * i)) & 0xF];
+    text[8 - i] = kHexDigits[(place >> (4 * i)) & 0xF];
+  }
+}
+
 }  // namespace
 
 void raiseRunTimeError(ErrorNumber number) {
@@ -77,30 +102,31 @@ RunTimeError outOfMemoryFailure() {
 std::string_view errorMessage(uint16_t number) {
   for (const MessageEntry& entry : kMessages)
     if (entry.number == number) return entry.text;
-  return "Unprintable error";
+  return kUnprintableError;
 }
 
 std::string formatErrorPlace(uint32_t place) {
-  static constexpr char kHexDigits[] = "0123456789ABCDEF";
-  std::string text(9, ':');
-  for (int i = 0; i < 4; ++i) {
-    text[3 - i] = kHexDigits[(place >> (16 + 4 * i)) & 0xF];
-    text[8 - i] = kHexDigits[(place >> (4 * i)) & 0xF];
-  }
+  std::string text(kPlaceSize, ':');
+  putErrorPlace(place, text.data());
   return text;
 }
 
-std::string formatErrorReport(const RunTimeError& error) {
-  std::string report;
-  report.reserve(64);
-  report.append("\r\n")
-      .append(errorMessage(error.number))
-      .append(" in ")
-      .append("module ")
-      .append("QUILMAR ")
-      .append(" at address ")
-      .append(formatErrorPlace(error.place))
-      .append("\r\n");
+ErrorReportBytes formatErrorReport(const RunTimeError& error) {
+  // Part by part into the fixed room: no string is made.
+  ErrorReportBytes report;
+  const auto append = [&report](std::string_view part) {
+    part.copy(report.bytes + report.size, part.size());
+    report.size += part.size();
+  };
+  append("\r\n");
+  append(errorMessage(error.number));
+  append(" in ");
+  append("module ");
+  append("QUILMAR ");
+  append(" at address ");
+  putErrorPlace(error.place, report.bytes + report.size);
+  report.size += kPlaceSize;
+  append("\r\n");
   return report;
 }
 
