@@ -16,7 +16,6 @@
 namespace quilmar::testing {
 namespace {
 
-constexpr long long kPage = 4096;
 // Above the lowest loading limit, far enough for every program here to
 // get all it needs.
 constexpr long long kSweptBytes = 2 << 20;
@@ -53,28 +52,22 @@ class MemoryLimit : public ::testing::TestWithParam<Program> {
     ASSERT_EQ(runQuilmar({"doors.trk", "view.txt"}, {.workDir = dir_.path()}).exitStatus, 0);
   }
 
+  RunOptions optionsFor(const Program& program) const {
+    RunOptions options{.workDir = dir_.path(), .timeLimitSeconds = kHangLimitSeconds};
+    options.program = program.binary;
+    return options;
+  }
+
   // A run of the program under `limit` bytes of address space (none when
   // negative); the report file it left, if any, in `report`.
   RunResult run(const Program& program, long long limit, std::string* report = nullptr) {
     ::unlink(dir_.file("report.txt").c_str());
-    RunOptions options{.workDir = dir_.path(), .timeLimitSeconds = kHangLimitSeconds};
-    options.program = program.binary;
+    RunOptions options = optionsFor(program);
     options.addressSpaceLimit = limit;
     RunResult result = runQuilmar(program.arguments, options);
     if (report != nullptr)
       *report = fileExists(dir_.file("report.txt")) ? readFile(dir_.file("report.txt")) : "";
     return result;
-  }
-
-  // The lowest limit at which the loader maps the program and its
-  // libraries: below it the run ends with 127 before any code of its own.
-  long long lowestLoadingLimit(const Program& program) {
-    long long tooLow = 0, enough = 256LL << 20;
-    while (enough - tooLow > kPage) {
-      const long long middle = (tooLow + enough) / 2 / kPage * kPage;
-      (run(program, middle).exitStatus == 127 ? tooLow : enough) = middle;
-    }
-    return enough;
   }
 
   TempDir dir_;
@@ -86,10 +79,11 @@ TEST_P(MemoryLimit, EveryRunDoesItsWorkOrEndsWithTheStatusForOutOfMemory) {
   const RunResult unlimited = run(program, -1, &expectedReport);
   ASSERT_EQ(unlimited.exitStatus, 0) << unlimited.standardError;
 
-  const long long lowest = lowestLoadingLimit(program);
+  const long long lowest = lowestLoadingAddressSpace(program.arguments, optionsFor(program));
   int outOfMemory = 0, worked = 0;
   bool lastWorked = false;
-  for (long long limit = lowest; limit <= lowest + kSweptBytes; limit += kPage) {
+  const long long page = ::sysconf(_SC_PAGESIZE);
+  for (long long limit = lowest; limit <= lowest + kSweptBytes; limit += page) {
     SCOPED_TRACE(std::to_string(limit / 1024) + " KiB of address space");
     std::string report;
     const RunResult result = run(program, limit, &report);
