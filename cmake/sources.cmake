@@ -152,6 +152,7 @@ set(QUILMAR_UNIT_TESTS
   ${QUILMAR_ROOT}/src/report/sum_change_by_parity_test.cc
   ${QUILMAR_ROOT}/src/report/percentage_test.cc
   ${QUILMAR_ROOT}/src/report/piece_join_test.cc
+  ${QUILMAR_ROOT}/src/report/piece_schedule_test.cc
   ${QUILMAR_ROOT}/src/report/tracking_reader_test.cc
   ${QUILMAR_ROOT}/src/textio/field_reader_fast_path_test.cc
   ${QUILMAR_ROOT}/src/textio/field_reader_test.cc
