@@ -160,6 +160,12 @@ class PausedRun {
     return true;
   }
 
+  // The pause reached: the prompt shown, the terminal in the pause's mode
+  // and the program reading its key. False if it ended first.
+  bool waitForThePause() {
+    return waitForOutput(kPrompt) && waitForKeyWait() && waitForReadOfStandardInput();
+  }
+
   // Keys typed but not yet read by the program; in the single-key mode
   // every byte counts, not only whole lines.
   int unreadKeys() {
@@ -434,16 +440,11 @@ TEST(ConsolePause, ASignalThatEndsThePausePutsTheTerminalBackFirst) {
     cases.push_back({signal, -signal});
   for (int ignored : {SIGPIPE, SIGXFSZ}) cases.push_back({ignored, 53});
   std::vector<std::unique_ptr<PausedRun>> runs;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::strsignal(c.signal));
-    runs.push_back(std::make_unique<PausedRun>(true, true));
-    ASSERT_TRUE(runs.back()->waitForOutput(kPrompt));
-  }
+  for (size_t i = 0; i < cases.size(); ++i) runs.push_back(std::make_unique<PausedRun>(true, true));
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(::strsignal(cases[i].signal));
     PausedRun& run = *runs[i];
-    ASSERT_TRUE(run.waitForKeyWait());
-    ASSERT_TRUE(run.waitForReadOfStandardInput());
+    ASSERT_TRUE(run.waitForThePause());
     run.signal(cases[i].signal);
     // An ignored signal is dropped when it is sent: the key that follows
     // is the one the pause waits for.
@@ -462,9 +463,7 @@ TEST(ConsolePause, ASignalThatEndsThePausePutsTheTerminalBackFirst) {
 TEST(ConsolePause, AStopPutsTheTerminalBackAndContinuingWaitsInThePausesMode) {
   if (const std::string why = PausedRun::unavailable(); !why.empty()) GTEST_SKIP() << why;
   PausedRun run(true, true, "", PausedRun::Start::asShellJob);
-  ASSERT_TRUE(run.waitForOutput(kPrompt));
-  ASSERT_TRUE(run.waitForKeyWait());
-  ASSERT_TRUE(run.waitForReadOfStandardInput());
+  ASSERT_TRUE(run.waitForThePause());
   const termios pauseMode = run.settingsNow();
   for (int stop : {SIGTSTP, SIGTSTP, SIGSTOP}) {
     SCOPED_TRACE(::strsignal(stop));
@@ -491,9 +490,7 @@ TEST(ConsolePause, AStopPutsTheTerminalBackAndContinuingWaitsInThePausesMode) {
 TEST(ConsolePause, ContinuedInTheBackgroundThePauseLeavesTheShellsTerminalAlone) {
   if (const std::string why = PausedRun::unavailable(); !why.empty()) GTEST_SKIP() << why;
   PausedRun run(true, true, "", PausedRun::Start::asShellJob);
-  ASSERT_TRUE(run.waitForOutput(kPrompt));
-  ASSERT_TRUE(run.waitForKeyWait());
-  ASSERT_TRUE(run.waitForReadOfStandardInput());
+  ASSERT_TRUE(run.waitForThePause());
   const termios pauseMode = run.settingsNow();
   run.signal(SIGTSTP);
   termios found;

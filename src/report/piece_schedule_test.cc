@@ -35,50 +35,32 @@ bool waitUntil(Schedule& schedule, Condition reached, const std::atomic<bool>& d
   }
 }
 
-// A thread that claims the next piece, and what it got. One still
-// waiting when a test fails is let go by stopping the schedule.
-struct Claimer {
-  explicit Claimer(Schedule& schedule)
-      : schedule(schedule), thread([this] {
-          claimed = claimPiece(this->schedule, piece);
+// A thread that waits in the schedule, as a reading thread claiming the
+// next piece or as the join taking piece `k`, and what it got. One still
+// waiting when a test fails is let go: the schedule is stopped, or
+// abandoned.
+struct Waiter {
+  enum Role { claiming, taking };
+  Waiter(Schedule& schedule, Role role, uint64_t k = 0)
+      : schedule(schedule), role(role), thread([this, k] {
+          got = this->role == claiming ? claimPiece(this->schedule, piece)
+                                       : takePiece(this->schedule, k, result);
           done = true;
         }) {}
-  ~Claimer() {
+  ~Waiter() {
     if (!thread.joinable()) return;
-    if (!done) stopSchedule(schedule);
+    if (!done) role == claiming ? stopSchedule(schedule) : abandonSchedule(schedule);
     thread.join();
   }
   bool finish() {
     thread.join();
-    return claimed;
+    return got;
   }
   Schedule& schedule;
+  const Role role;
   uint64_t piece = UINT64_MAX;
-  bool claimed = false;
-  std::atomic<bool> done{false};
-  std::thread thread;
-};
-
-// A join that takes piece `k`, and what it got. One still waiting when a
-// test fails is let go by abandoning the schedule.
-struct Taker {
-  Taker(Schedule& schedule, uint64_t k)
-      : schedule(schedule), thread([this, k] {
-          taken = takePiece(this->schedule, k, result);
-          done = true;
-        }) {}
-  ~Taker() {
-    if (!thread.joinable()) return;
-    if (!done) abandonSchedule(schedule);
-    thread.join();
-  }
-  bool finish() {
-    thread.join();
-    return taken;
-  }
-  Schedule& schedule;
   std::string result;
-  bool taken = false;
+  bool got = false;
   std::atomic<bool> done{false};
   std::thread thread;
 };
@@ -95,7 +77,7 @@ TEST(PieceSchedule, NoPieceIsClaimedMoreThanTheWindowAheadOfTheJoin) {
   EXPECT_EQ(k, 0u);
   ASSERT_TRUE(claimPiece(schedule, k));
   EXPECT_EQ(k, 1u);
-  Claimer third(schedule);
+  Waiter third(schedule, Waiter::claiming);
   ASSERT_TRUE(waitUntil(schedule, [&] { return schedule.threadsWaiting == 1; }, third.done));
   // A piece handed in makes no room: the window counts from the join.
   handIn(schedule, 0, "piece 0");
@@ -110,7 +92,7 @@ TEST(PieceSchedule, NoPieceIsClaimedMoreThanTheWindowAheadOfTheJoin) {
   // The piece taken lets the next one be claimed, and no further.
   ASSERT_TRUE(third.finish());
   EXPECT_EQ(third.piece, 2u);
-  Claimer fourth(schedule);
+  Waiter fourth(schedule, Waiter::claiming);
   ASSERT_TRUE(waitUntil(schedule, [&] { return schedule.threadsWaiting == 1; }, fourth.done));
   handIn(schedule, 1, "piece 1");
   ASSERT_TRUE(takePiece(schedule, 1, taken));
@@ -129,7 +111,7 @@ TEST(PieceSchedule, PiecesHandedInOutOfOrderAreTakenInFileOrder) {
   planSchedule(schedule, 6, 3);
   uint64_t k;
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(claimPiece(schedule, k));
-  Taker first(schedule, 0);
+  Waiter first(schedule, Waiter::taking, 0);
   ASSERT_TRUE(waitUntil(schedule, [&] { return schedule.joinWaiting; }, first.done));
   // Later pieces in before the first: the join goes on waiting for it.
   handIn(schedule, 2, "piece 2");
@@ -168,7 +150,7 @@ TEST(PieceSchedule, AbandonedTheJoinWaitingForAPieceIsLetGo) {
   ASSERT_TRUE(claimPiece(schedule, k));
   ASSERT_TRUE(claimPiece(schedule, k));
   handIn(schedule, 1, "piece 1");
-  Taker waiting(schedule, 0);
+  Waiter waiting(schedule, Waiter::taking, 0);
   ASSERT_TRUE(waitUntil(schedule, [&] { return schedule.joinWaiting; }, waiting.done));
   abandonSchedule(schedule);
   EXPECT_FALSE(waiting.finish());
@@ -185,7 +167,7 @@ TEST(PieceSchedule, StoppedEveryThreadWaitingForRoomIsLetGo) {
   planSchedule(schedule, 8, 1);
   uint64_t k;
   ASSERT_TRUE(claimPiece(schedule, k));
-  Claimer one(schedule), two(schedule);
+  Waiter one(schedule, Waiter::claiming), two(schedule, Waiter::claiming);
   ASSERT_TRUE(waitUntil(schedule, [&] { return schedule.threadsWaiting == 2; }, one.done));
   stopSchedule(schedule);
   EXPECT_FALSE(one.finish());
