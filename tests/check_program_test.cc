@@ -358,6 +358,45 @@ TEST(CheckProgramTest, EscapeSequencesFromTheFileNeverReachTheTerminal) {
   }
 }
 
+// Characters that would turn a line around (U+202E, U+2066), hide where
+// a text ends (U+200B, U+FEFF) or break the line (U+2028), in door names
+// and dates, are spelled out byte by byte in the text and in the JSON
+// (whose strings hold the same escaped texts), and a date of 41 bytes is
+// quoted to its 40th byte.
+TEST(CheckProgramTest, InvisibleAndDirectionCharactersAreSpelledOut) {
+  TempDir dir;
+  const std::string longDate = "13-01-26/" + std::string(32, '9');
+  const std::string door = "\xE2\x80\xAE\xEF\xBB\xBF\xE2\x80\x8B";  // U+202E U+FEFF U+200B
+  const std::string doorShown = "\\xE2\\x80\\xAE\\xEF\\xBB\\xBF\\xE2\\x80\\x8B";
+  writeFile(dir.file("hidden.trk"),
+            "12-01-26\xE2\x81\xA6\xE2\x80\xA8,08:27,CHS" + door + ",Kate,26\r\n"  // U+2066 U+2028
+            "12-01-26,08:30,chs" + door + ",Kate,5\r\n" +
+            longDate + ",08:31,MAIL,Kate,1\r\n");
+  RunOptions options;
+  options.workDir = dir.path();
+  const RunResult text = runQuilmarCheck({"hidden.trk"}, options);
+  EXPECT_EQ(text.console,
+            "hidden.trk:2:16: warning: door name \"chs" + doorShown + "\" and \"CHS" + doorShown +
+                "\" (at 1:22) differ only in case: quilmar counts two doors; write them alike [Q301]\n"
+                "hidden.trk: quilmar will write the report: 3 doors, 3 runs, 32 minutes, from "
+                "\"12-01-26\\xE2\\x81\\xA6\\xE2\\x80\\xA8\" to \"" + longDate.substr(0, 40) + "...\"\n");
+  EXPECT_EQ(text.exitStatus, 1);
+  // JSON's strings carry the same escaped texts, their backslashes doubled.
+  const RunResult json = runQuilmarCheck({"--format=json", "hidden.trk"}, options);
+  std::string doorInJson;
+  for (const char c : doorShown) doorInJson += c == '\\' ? "\\\\" : std::string(1, c);
+  EXPECT_NE(json.console.find("\"message\": \"door name \\\"chs" + doorInJson + "\\\" and "),
+            std::string::npos)
+      << json.console;
+  EXPECT_NE(json.console.find("\"from\": \"12-01-26\\\\xE2\\\\x81\\\\xA6\\\\xE2\\\\x80\\\\xA8\", \"to\": \"" +
+                              longDate + "\""),
+            std::string::npos)
+      << json.console;
+  for (const RunResult* result : {&text, &json})
+    for (const char* hidden : {"\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x80\x8B", "\xEF\xBB\xBF", "\xE2\x80\xA8"})
+      EXPECT_EQ(result->console.find(hidden), std::string::npos) << result->console;
+}
+
 // Exit statuses by severity: notes alone leave 0 (the example's half
 // minutes), warnings 1, errors 2 even where quilmar writes a report (a
 // file converted twice, whose report names doors 09:00 and 33).

@@ -1,6 +1,7 @@
 #include "platform/posix_signal_cleanup.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
 #include <string.h>
@@ -48,7 +49,7 @@ bool isStopSignal(int signal) {
   return false;
 }
 
-// What the handlers undo. A handler may not allocate, so the path lives in
+// What the handlers undo. A handler may not allocate, so the name lives in
 // a fixed buffer. Changed only with the ending signals held back, so the
 // handlers never see it half changed.
 struct HeldState {
@@ -56,7 +57,8 @@ struct HeldState {
   termios terminalSettings{};
   termios ownTerminalSettings{};
   bool file = false;
-  char filePath[PATH_MAX + 64] = {};
+  int fileFolder = -1;
+  char fileName[NAME_MAX + 1] = {};
 };
 HeldState gHeld;
 
@@ -105,7 +107,7 @@ void actAsByDefault(int signal) {
 
 extern "C" void undoAndEnd(int signal) {
   if (gHeld.terminal) setTerminal(gHeld.terminalSettings);
-  if (gHeld.file) ::unlink(gHeld.filePath);
+  if (gHeld.file) ::unlinkat(gHeld.fileFolder, gHeld.fileName, 0);
   // The process ends as if the signal had never been caught.
   actAsByDefault(signal);
 }
@@ -193,10 +195,11 @@ void releaseTerminalSettings() {
   letEndingSignalsThrough(held);
 }
 
-bool holdTemporaryFile(const std::string& path) {
-  if (path.size() >= sizeof gHeld.filePath) return false;
+bool holdTemporaryFile(int folder, const std::string& name) {
+  if (name.size() >= sizeof gHeld.fileName) return false;
   const HeldBackSignals held = holdBackEndingSignals();
-  ::memcpy(gHeld.filePath, path.c_str(), path.size() + 1);
+  gHeld.fileFolder = folder;
+  ::memcpy(gHeld.fileName, name.c_str(), name.size() + 1);
   gHeld.file = true;
   catchWhileHeld();
   letEndingSignalsThrough(held);

@@ -39,11 +39,11 @@ void letEndingSignalsThrough(const HeldBackSignals& held);
 void holdTerminalSettings(const termios& toPutBack, const termios& own);
 void releaseTerminalSettings();
 
-/// The file at `path` to remove at an ending signal, until
-/// releaseTemporaryFile. Call with the ending signals held back, so that
-/// no signal falls between the file's creation and this. False, holding
-/// nothing, when the path is too long to be kept.
-bool holdTemporaryFile(const std::string& path);
+/// The file `name` in the folder open as `folder` to remove at an ending
+/// signal, until releaseTemporaryFile. Call with the ending signals held
+/// back, so that no signal falls between the file's creation and this.
+/// False, holding nothing, when the name is too long to be kept.
+bool holdTemporaryFile(int folder, const std::string& name);
 void releaseTemporaryFile();
 
 }  // namespace quilmar

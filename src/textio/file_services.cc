@@ -113,7 +113,7 @@ void openNamedInputFile(InputFile& file, std::string_view typedName) {
   if (found.status == FoundPath::kMissingFile) raiseRunTimeError(kFileNotFound);
   if (found.status == FoundPath::kTooManyOpen) raiseRunTimeError(kTooManyFiles);
   chargeFileBuffer();
-  const FileFailure failure = openForReading(found.path, file.handle, Peer::kWaitFor);
+  const FileFailure failure = openForReading(found, file.handle, Peer::kWaitFor);
   if (failure != FileFailure::kNone) {
     releaseFileBuffer();
     raiseRunTimeError(openForReadingError(failure));
@@ -201,11 +201,11 @@ void createOutputFile(OutputFile& file, std::string_view typedName, const FileId
   if (found.status == FoundPath::kTooManyOpen) raiseRunTimeError(kTooManyFiles);
   chargeFileBuffer();
   // Emptied first, the source would be lost to any failure on the way.
-  const bool replacing = found.status == FoundPath::kFound &&
-                         isSameFile(regularFileIdentityAt(found.path), source);
+  const bool replacing =
+      found.status == FoundPath::kFound && isSameFile(regularFileIdentityAt(found), source);
   const FileFailure failure = replacing
-                                  ? beginReplacement(found.path, file.replacement, file.handle)
-                                  : openForWriting(found.path, file.handle);
+                                  ? beginReplacement(found, source, file.replacement, file.handle)
+                                  : openForWriting(found, file.handle);
   if (failure != FileFailure::kNone) {
     releaseFileBuffer();
     raiseRunTimeError(createError(failure));
