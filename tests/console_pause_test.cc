@@ -260,6 +260,13 @@ class PausedRun {
   // A program that waits for good is ended by SIGALRM (the alarm is kept
   // across exec), so that the test's waits end with it.
   [[noreturn]] void startProgram(int input, int output, int error, long long addressSpaceLimit) {
+    // Every signal at its default action and let through, as a shell
+    // starts a program: one ignored or blocked here (by nohup, say) would
+    // stay so in the program.
+    for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::alarm(kHangLimitSeconds);
     ::dup2(input, STDIN_FILENO);
     ::dup2(output, STDOUT_FILENO);
