@@ -53,7 +53,11 @@ void copyHandlesUnderALimit(const std::string& path) {
   const rlimit limit{32, 32};
   ::setrlimit(RLIMIT_NOFILE, &limit);
   InputFile whole;
-  openNamedInputFile(whole, path);
+  try {
+    openNamedInputFile(whole, path);
+  } catch (...) {
+    ::_exit(2);
+  }
   int made = 0;
   InputFileCopy kept;
   std::vector<InputFileCopy> moved;

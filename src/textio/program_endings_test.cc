@@ -122,14 +122,22 @@ TEST(OutOfMemoryEnding, EndsAtOnceWithSevenAndLeavesTheFilesAsAFailureDoes) {
       resetTextStorage();
       openFiles() = OpenFiles();
       captureConsole(nullptr);
-      InputFile input;
-      openInputFile(input, tracking);
-      OutputFile output;
-      createOutputFile(output, report, input.identity);
-      writeOutput(output, "pending");
+      try {
+        InputFile input;
+        openInputFile(input, tracking);
+        OutputFile output;
+        createOutputFile(output, report, input.identity);
+        writeOutput(output, "pending");
+      } catch (...) {
+        ::_exit(101);
+      }
       std::set_new_handler([] { endOutOfMemory(outOfMemoryFailure()); });
-      void* const taken = ::operator new(std::numeric_limits<size_t>::max() / 4);
-      ::_exit(taken == nullptr ? 101 : 100);
+      // A quarter of the address space at a time: the first already fails
+      // on a 64-bit system, the fourth at the latest on a 32-bit one.
+      void* volatile taken[4];
+      for (void* volatile& quarter : taken)
+        quarter = ::operator new(std::numeric_limits<size_t>::max() / 4);
+      ::_exit(taken[0] != nullptr ? 100 : 102);
     }
     ::close(console[1]);
     std::string shown;
