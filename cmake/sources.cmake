@@ -28,6 +28,7 @@ set(QUILMAR_TEXTIO_SOURCES
   ${QUILMAR_ROOT}/src/textio/field_reader.cc
   ${QUILMAR_ROOT}/src/textio/file_name.cc
   ${QUILMAR_ROOT}/src/textio/file_services.cc
+  ${QUILMAR_ROOT}/src/textio/main_thread.cc
   ${QUILMAR_ROOT}/src/textio/number_scan.cc
   ${QUILMAR_ROOT}/src/textio/plain_line.cc
   ${QUILMAR_ROOT}/src/textio/program_endings.cc
@@ -165,6 +166,7 @@ set(QUILMAR_UNIT_TESTS
   ${QUILMAR_ROOT}/src/report/sum_change_by_parity_test.cc
   ${QUILMAR_ROOT}/src/report/percentage_test.cc
   ${QUILMAR_ROOT}/src/report/piece_join_test.cc
+  ${QUILMAR_ROOT}/src/report/piece_schedule_test.cc
   ${QUILMAR_ROOT}/src/report/tracking_reader_test.cc
   ${QUILMAR_ROOT}/src/textio/field_reader_fast_path_test.cc
   ${QUILMAR_ROOT}/src/textio/field_reader_test.cc

@@ -67,6 +67,13 @@ std::string extraOperandProblem(std::string_view operand);
 std::string fileFailureText(std::string_view program, std::string_view file,
                             std::string_view reason);
 
+/// Ends a companion program at once when memory runs out on its main
+/// thread (its new handler; see textio/main_thread.h), where an exception
+/// would need memory too: "PROGRAM: Out of memory\n" on standard error,
+/// made and written with nothing allocated, the console put back, and
+/// `status`.
+[[noreturn]] void endCompanionOutOfMemory(std::string_view program, int status);
+
 }  // namespace quilmar
 
 #endif  // QUILMAR_COMPANION_OPTIONS_H_

@@ -9,6 +9,7 @@
 #include "companion_options.h"
 #include "platform/native_arguments.h"
 #include "platform/native_console.h"
+#include "textio/main_thread.h"
 
 namespace {
 
@@ -93,9 +94,20 @@ int checkMain(int argc, char** argv) {
                status);
 }
 
+// Memory the language cannot get: on the main thread the check ends here,
+// since an exception would need memory of its own; a thread that checks a
+// piece gets std::bad_alloc as without this handler, which gives the piece
+// up to the check in one pass.
+void outOfMemory() {
+  if (!quilmar::onMainThread()) throw std::bad_alloc();
+  quilmar::endCompanionOutOfMemory(kProgram, quilmar::kCannotCheck);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  quilmar::noteMainThread();
+  std::set_new_handler(outOfMemory);
   try {
     return checkMain(argc, argv);
   } catch (const std::bad_alloc&) {

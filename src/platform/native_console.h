@@ -41,6 +41,10 @@ void waitForKey();
 /// code page back when the program ends, also when it is interrupted.
 void showUtf8OnConsole();
 
+/// Puts back at once what showUtf8OnConsole changed, for an ending that
+/// skips the process's exit handlers.
+void restoreConsoleCodePage();
+
 }  // namespace quilmar
 
 #endif  // QUILMAR_PLATFORM_NATIVE_CONSOLE_H_

@@ -37,4 +37,6 @@ bool standardOutputIsConsole() { return ::isatty(STDOUT_FILENO) == 1; }
 
 void showUtf8OnConsole() {}
 
+void restoreConsoleCodePage() {}
+
 }  // namespace quilmar

@@ -75,4 +75,6 @@ void showUtf8OnConsole() {
   ::SetConsoleCtrlHandler(restoreOnInterrupt, TRUE);
 }
 
+void restoreConsoleCodePage() { restoreOutputCodePage(); }
+
 }  // namespace quilmar
