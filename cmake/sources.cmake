@@ -29,6 +29,7 @@ set(QUILMAR_TEXTIO_SOURCES
   ${QUILMAR_ROOT}/src/textio/file_name.cc
   ${QUILMAR_ROOT}/src/textio/file_services.cc
   ${QUILMAR_ROOT}/src/textio/file_window.cc
+  ${QUILMAR_ROOT}/src/textio/main_thread.cc
   ${QUILMAR_ROOT}/src/textio/number_scan.cc
   ${QUILMAR_ROOT}/src/textio/plain_line.cc
   ${QUILMAR_ROOT}/src/textio/program_endings.cc
@@ -46,6 +47,7 @@ set(QUILMAR_PLATFORM_SOURCES_posix
   ${QUILMAR_ROOT}/src/platform/command_tail.cc
   ${QUILMAR_ROOT}/src/platform/posix_arguments.cc
   ${QUILMAR_ROOT}/src/platform/posix_console.cc
+  ${QUILMAR_ROOT}/src/platform/posix_conventions.cc
   ${QUILMAR_ROOT}/src/platform/posix_directory.cc
   ${QUILMAR_ROOT}/src/platform/posix_files.cc
   ${QUILMAR_ROOT}/src/platform/posix_image.cc
@@ -63,6 +65,7 @@ set(QUILMAR_PLATFORM_SOURCES_windows
   ${QUILMAR_ROOT}/src/platform/command_tail.cc
   ${QUILMAR_ROOT}/src/platform/windows_arguments.cc
   ${QUILMAR_ROOT}/src/platform/windows_console.cc
+  ${QUILMAR_ROOT}/src/platform/windows_conventions.cc
   ${QUILMAR_ROOT}/src/platform/windows_files.cc
   ${QUILMAR_ROOT}/src/platform/windows_image.cc
   ${QUILMAR_ROOT}/src/platform/windows_keyboard.cc
@@ -163,6 +166,7 @@ set(QUILMAR_UNIT_TESTS
   ${QUILMAR_ROOT}/src/report/sum_change_by_parity_test.cc
   ${QUILMAR_ROOT}/src/report/percentage_test.cc
   ${QUILMAR_ROOT}/src/report/piece_join_test.cc
+  ${QUILMAR_ROOT}/src/report/piece_schedule_test.cc
   ${QUILMAR_ROOT}/src/report/tracking_reader_test.cc
   ${QUILMAR_ROOT}/src/textio/field_reader_fast_path_test.cc
   ${QUILMAR_ROOT}/src/textio/field_reader_test.cc

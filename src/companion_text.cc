@@ -71,7 +71,7 @@ void appendHex(std::string& out, unsigned char byte) {
 
 }  // namespace
 
-std::string escapedText(std::string_view text, bool quote, size_t longest) {
+std::string escapedText(std::string_view text, bool quote, size_t longest, bool backslashAsTyped) {
   std::string out;
   if (quote) out += '"';
   for (size_t i = 0; i < text.size();) {
@@ -87,7 +87,7 @@ std::string escapedText(std::string_view text, bool quote, size_t longest) {
     if (byte == '\r') out += "\\r";
     else if (byte == '\n') out += "\\n";
     else if (byte == '\t') out += "\\t";
-    else if (byte == '\\') out += "\\\\";
+    else if (byte == '\\') out += backslashAsTyped ? "\\" : "\\\\";
     else if (byte == '"' && quote) out += "\\\"";
     else if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && characterLength(rest) == 0)) appendHex(out, byte);
     else if (escapedCharacter)

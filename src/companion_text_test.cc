@@ -40,6 +40,38 @@ TEST(CompanionTextTest, WithoutQuotesAQuoteStandsAsItIs) {
   EXPECT_EQ(escapedText("board \"logs\"\x1b", false), "board \"logs\"\\x1B");
 }
 
+// A path's backslashes stand as typed where they separate its parts
+// (Windows), and are doubled as in any text where they are bytes of a name
+// (POSIX); everything else is escaped the same either way.
+TEST(CompanionTextTest, APathShowsItsSeparatorsAsTyped) {
+  const struct {
+    std::string path;
+    bool quote;
+    std::string separated;  // where a backslash separates the parts
+    std::string inName;     // where it is a byte of a name
+  } cases[] = {
+      {"C:\\BBS\\DOORS.TRK", false, "C:\\BBS\\DOORS.TRK", "C:\\\\BBS\\\\DOORS.TRK"},
+      {"..\\My Board\\DOORS.TRK", true, "\"..\\My Board\\DOORS.TRK\"",
+       "\"..\\\\My Board\\\\DOORS.TRK\""},
+      {"C:/BBS/doors.trk", false, "C:/BBS/doors.trk", "C:/BBS/doors.trk"},
+      {"\\\\server\\logs\\", false, "\\\\server\\logs\\", "\\\\\\\\server\\\\logs\\\\"},
+      // Controls, broken characters and quotes are escaped all the same.
+      {"C:\\a\x1b]2;x\x07\r\n\xc3.trk", false, "C:\\a\\x1B]2;x\\x07\\r\\n\\xC3.trk",
+       "C:\\\\a\\x1B]2;x\\x07\\r\\n\\xC3.trk"},
+      {"a\"b\\c", true, "\"a\\\"b\\c\"", "\"a\\\"b\\\\c\""},
+      // Never cut, however long.
+      {std::string(60, 'x') + "\\y", true, "\"" + std::string(60, 'x') + "\\y\"",
+       "\"" + std::string(60, 'x') + "\\\\y\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(escapedPath(c.path, c.quote, true), c.separated) << c.separated;
+    EXPECT_EQ(escapedPath(c.path, c.quote, false), c.inName) << c.inName;
+    EXPECT_EQ(escapedPath(c.path, c.quote, false), escapedText(c.path, c.quote)) << c.inName;
+  }
+  // By default as the platform's paths separate their parts.
+  EXPECT_EQ(escapedPath("a\\b"), backslashSeparatesPaths() ? "a\\b" : "a\\\\b");
+}
+
 // A character in UTF-8.
 std::string utf8(char32_t c) {
   if (c < 0x80) return std::string(1, static_cast<char>(c));

@@ -297,6 +297,18 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
   return StartedRun(arguments, options).finish();
 }
 
+long long lowestLoadingAddressSpace(const std::vector<std::string>& arguments,
+                                    RunOptions options) {
+  const long long page = ::sysconf(_SC_PAGESIZE);
+  long long tooLow = 0, enough = 256LL << 20;
+  while (enough - tooLow > page) {
+    options.addressSpaceLimit = (tooLow + enough) / 2 / page * page;
+    (runQuilmar(arguments, options).exitStatus == kCannotStart ? tooLow : enough) =
+        options.addressSpaceLimit;
+  }
+  return enough;
+}
+
 std::string maskPlaces(std::string console) {
   const std::string marker = " at address ";
   for (size_t at = console.find(marker); at != std::string::npos;

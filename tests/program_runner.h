@@ -100,6 +100,13 @@ class StartedRun {
   bool ended_ = false;
 };
 
+/// The lowest limit on the address space (RLIMIT_AS), to the page, at
+/// which the program that `options` names is loaded at all with
+/// `arguments`: below it the loader cannot map the program and its
+/// libraries, and the run ends with 127 before any code of its own.
+long long lowestLoadingAddressSpace(const std::vector<std::string>& arguments,
+                                    RunOptions options);
+
 /// `console` with every error place ("HHHH:LLLL" after " at address ")
 /// replaced by "XXXX:XXXX", so that reports can be compared byte for byte.
 std::string maskPlaces(std::string console);

@@ -5,13 +5,11 @@
 #include "check/finding_words.h"
 #include "check/line_shape.h"
 #include "companion_text.h"
+#include "platform/native_conventions.h"
 
 namespace quilmar {
 
 namespace {
-
-// The conversion that makes every line end CR LF, once or twice run.
-constexpr std::string_view kConversion = "sed 's/\\r*$/\\r/'";
 
 // The mark of a finding from a line read on its own.
 constexpr std::string_view kLineAlone = "read on its own, this line: ";
@@ -69,11 +67,11 @@ std::string causeMessage(const Cause& cause, const LineShape& line) {
     case Cause::kCrCrLf:
       return "stray carriage return before the line end (CR CR LF, as in a file converted "
              "to CR LF twice): quilmar reads it as an empty " + fieldName(cause.field) +
-             "; make the line ends CR LF: " + std::string(kConversion);
+             "; make the line ends CR LF: " + std::string(lineEndConversion());
     case Cause::kLineFeed:
       return "line feed without a carriage return: no line end for quilmar, which reads the "
              "next line on in the same field; convert the line ends to CR LF: " +
-             std::string(kConversion);
+             std::string(lineEndConversion());
     case Cause::kCommaInField:
       return commaMessage(line);
     case Cause::kSixthField:

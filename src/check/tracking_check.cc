@@ -120,7 +120,7 @@ void noteNames(CheckResult& result, std::string_view trackingName, std::string_v
     if (problem.empty()) return;
     addFinding(result.findings, FindingKind::kNameNotGiven, UINT64_MAX, EditorPosition{},
                "quilmar cannot be given the " + std::string(what) + " name " +
-                   quotedText(name, kWholeText) + ": " + problem + "; " + std::string(fix));
+                   escapedPath(name, true) + ": " + problem + "; " + std::string(fix));
   };
   tell("tracking file's", trackingName, trackingProblem, "rename the file");
   tell("report's", reportName, reportProblem, "choose another name");

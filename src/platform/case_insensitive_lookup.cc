@@ -74,20 +74,44 @@ FoundPath leftToTheOpen(const std::string& resolved, HeldFolder& folder, std::st
   return inFolder(FoundPath::kFound, resolved, folder, std::move(rest));
 }
 
+// Opens the longest leading part of `typed` before a '/' that is a folder
+// as it is spelt, else the folder the path starts from ("/" or "."): the
+// system follows that part as it follows any path typed, links and all,
+// and the lookup goes on from there. Sets `resolved` to that part and
+// returns where the rest of `typed` starts.
+size_t openTypedFolder(std::string_view typed, HeldFolder& folder, std::string& resolved,
+                       FileFailure& opening) {
+  const bool fromRoot = typed.starts_with('/');
+  // A '/' that only ends the path (as in "new/") leaves its last part out.
+  const size_t lastPart = typed.find_last_not_of('/');
+  size_t slash = lastPart == std::string_view::npos ? lastPart : typed.find_last_of('/', lastPart);
+  for (; slash != std::string_view::npos && slash > 0; slash = typed.find_last_of('/', slash - 1)) {
+    const std::string prefix(typed.substr(0, slash));
+    opening = openFolder(prefix, folder.handle);
+    if (opening == FileFailure::kTooManyOpen) return 0;
+    if (opening == FileFailure::kNone) {
+      resolved = prefix;
+      return slash + 1;
+    }
+  }
+  resolved.assign(fromRoot ? 1 : 0, '/');
+  opening = openFolder(fromRoot ? "/" : ".", folder.handle);
+  return 0;
+}
+
 }  // namespace
 
 FoundPath findIgnoringCase(std::string_view typed) {
-  const bool fromRoot = typed.starts_with('/');
-  std::string resolved = fromRoot ? "/" : "";
+  std::string resolved;
   // The folder that `resolved` names, held while its entries are looked at
   // and the next one is entered.
   HeldFolder folder;
-  const FileFailure opening = openFolder(fromRoot ? "/" : ".", folder.handle);
+  FileFailure opening = FileFailure::kNone;
+  size_t start = openTypedFolder(typed, folder, resolved, opening);
   if (opening == FileFailure::kTooManyOpen)
     return pathOnly(FoundPath::kTooManyOpen, std::string(typed));
   if (opening != FileFailure::kNone) return pathOnly(FoundPath::kFound, std::string(typed));
   const bool typedAsFolder = typed.ends_with('/');
-  size_t start = 0;
   while (start < typed.size()) {
     size_t end = typed.find('/', start);
     if (end == std::string_view::npos) end = typed.size();

@@ -20,7 +20,6 @@
 #include <sys/xattr.h>
 #endif
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -45,8 +44,13 @@ FileIdentity identityOf(const struct stat& status) {
 std::string temporaryName() {
   static constexpr char kLetters[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  static std::random_device device;
-  uint64_t bits = (uint64_t{device()} << 32) | device();
+  // getentropy(3) keeps no object of its own, so none is left to destroy
+  // at exit; where it fails the process and a count tell the names apart,
+  // and the exclusive create retries a name taken.
+  static uint64_t made = 0;
+  uint64_t bits = 0;
+  if (::getentropy(&bits, sizeof bits) != 0)
+    bits = (static_cast<uint64_t>(::getpid()) << 20) ^ (++made * 0x9E3779B97F4A7C15u);
   std::string name = ".quilmar-";
   for (int i = 0; i < 6; ++i, bits /= 62) name += kLetters[bits % 62];
   return name;

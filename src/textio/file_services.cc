@@ -183,14 +183,26 @@ void seekInputFile(InputFile& file, uint64_t offset) {
   raiseRunTimeError(transferError(failure));
 }
 
-bool copyInputFile(const InputFile& whole, InputFile& copy) {
-  copy = InputFile();
-  return duplicateFile(whole.handle, copy.handle) == FileFailure::kNone;
+InputFileCopy::InputFileCopy(InputFileCopy&& other) noexcept : file(other.file) {
+  other.file = InputFile();
 }
 
-void closeInputCopy(InputFile& copy) {
-  if (copy.isOpen()) closeFile(copy.handle);
-  copy.handle = kNoNativeFile;
+InputFileCopy& InputFileCopy::operator=(InputFileCopy&& other) noexcept {
+  if (this != &other) {
+    if (file.isOpen()) closeFile(file.handle);
+    file = other.file;
+    other.file = InputFile();
+  }
+  return *this;
+}
+
+InputFileCopy::~InputFileCopy() {
+  if (file.isOpen()) closeFile(file.handle);
+}
+
+bool copyInputFile(const InputFile& whole, InputFileCopy& copy) {
+  copy = InputFileCopy();
+  return duplicateFile(whole.handle, copy.file.handle) == FileFailure::kNone;
 }
 
 InputFile inputFilePiece(const InputFile& whole, uint64_t at, uint64_t limit) {

@@ -83,12 +83,25 @@ int64_t regularFileSize(const InputFile& file);
 /// failure releases the file and raises as a failed read does.
 void seekInputFile(InputFile& file, uint64_t offset);
 
-/// A handle of its own to the file opened as `whole`, for a thread that
-/// reads pieces of it: false when the system gives no further handle. The
-/// copy is never listed among the open files; its owner closes it with
-/// closeInputCopy once no thread reads through it.
-bool copyInputFile(const InputFile& whole, InputFile& copy);
-void closeInputCopy(InputFile& copy);
+/// A handle of its own to a file opened elsewhere, for a thread that reads
+/// pieces of it. Never listed among the open files: it is closed, through
+/// the file seam, when it goes, however its owner's work ends. Moved, never
+/// copied, so that one owner closes it.
+struct InputFileCopy {
+  InputFile file;
+
+  InputFileCopy() = default;
+  InputFileCopy(InputFileCopy&& other) noexcept;
+  InputFileCopy& operator=(InputFileCopy&& other) noexcept;
+  InputFileCopy(const InputFileCopy&) = delete;
+  InputFileCopy& operator=(const InputFileCopy&) = delete;
+  ~InputFileCopy();
+};
+
+/// Makes `copy` a handle of its own to the file opened as `whole`, closing
+/// what it held: false, holding nothing, when the system gives no further
+/// handle.
+bool copyInputFile(const InputFile& whole, InputFileCopy& copy);
 
 /// The file opened as `whole`, as a piece read from `at` up to `limit`.
 InputFile inputFilePiece(const InputFile& whole, uint64_t at, uint64_t limit);

@@ -1,5 +1,7 @@
 #include "textio/program_endings.h"
 
+#include <cstdlib>
+
 #include "platform/native_console.h"
 #include "textio/console.h"
 #include "textio/file_services.h"
@@ -23,7 +25,7 @@ int runFailureEnding(const RunTimeError& first) {
   RunTimeError current = first;
   for (;;) {
     gErrorState = current.number;
-    writeConsole(formatErrorReport(current));
+    writeConsole(formatErrorReport(current).text());
     try {
       closeAllFiles();
       break;
@@ -40,6 +42,14 @@ int runFailureEnding(const RunTimeError& first) {
     writeConsole("\r\n");
   }
   return first.number;
+}
+
+void endOutOfMemory(const RunTimeError& failure) {
+  // Set on the one thread that comes here, the main thread.
+  static bool ending = false;
+  if (ending) std::_Exit(kOutOfMemory);
+  ending = true;
+  std::_Exit(runFailureEnding(failure));
 }
 
 int endProgram() {
