@@ -142,7 +142,11 @@ void readCheckedRecord(CheckRun& run) {
   endRecord(run);
 }
 
-void noteStoragePeak(CheckRun& run) { run.peakStorage = std::max(run.peakStorage, textStorageInUse()); }
+// The most room quilmar's texts have taken, which the limits tell of
+// (noteLimits).
+void noteStoragePeak(CheckRun& run) {
+  run.peakStorage = std::max(run.peakStorage, textStorageInUse());
+}
 
 // The record loop's steps for the check in turn: each record is added to
 // the table, with what the rounding of its minutes adds.
