@@ -125,9 +125,12 @@ TEST(TrackingCheckTest, TheSharesAreTakenInTheReportsOrder) {
 }
 
 // The report's own failures come from quilmar's writer, which the check
-// runs into an output that keeps nothing: a report folder that does not
-// exist is 76, and no file is made anywhere.
+// runs into an output that keeps nothing: a report folder that the lookup
+// finds missing is 76, and no file is made anywhere.
 TEST(TrackingCheckTest, AReportInAFolderThatDoesNotExistIsForetold) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows finds a missing folder only when the report is opened";
+#endif
   test_support::TempDir dir;
   InFolder inDir(dir.path());
   dir.write("TRACK.TRK", "01-02-26,00:10,CHESS,K,5\r\n01-02-26,00:10,MAIL,K,6\r\n");

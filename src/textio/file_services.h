@@ -138,7 +138,9 @@ struct OutputFile {
 /// Creates the file the user typed as `typedName`, or opens the existing
 /// file it names (regardless of case) and discards its contents. Raises 64,
 /// 76, 75, 70, 67, 53, and 7 when the buffer does not fit; an output that
-/// keeps nothing raises 64, 76, 67 and 7 as a file would, and opens none.
+/// keeps nothing raises what is raised before a file is opened, 64, 7, and
+/// 76 or 67 where the lookup finds them (Windows finds a missing folder only
+/// at the open, which such an output never makes), and opens none.
 ///
 /// When that file is `source` (the file the output was made from, however
 /// named), its contents are not discarded: the output goes to a new file

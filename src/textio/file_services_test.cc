@@ -46,13 +46,17 @@ TEST_F(OutputThatKeepsNothingTest, CountsEveryByteAndMakesNoFile) {
 }
 
 // It fails where a file's creation fails before anything is opened: a
-// bad name (64), a missing folder (76), no room for the buffer (7).
+// bad name (64), a missing folder where the lookup finds one missing (76;
+// Windows finds it only when the file is opened), no room for the buffer
+// (7).
 TEST_F(OutputThatKeepsNothingTest, RaisesWhatCreatingAFileRaisesBeforeItOpens) {
   TempDir dir;
   OutputFile output;
   output.keepsNothing = true;
   EXPECT_EQ(errorOf([&] { createOutputFile(output, dir.file("A+B.TXT")); }), kBadFileName);
+#ifndef _WIN32
   EXPECT_EQ(errorOf([&] { createOutputFile(output, dir.file("NONE/REPORT.TXT")); }), kPathNotFound);
+#endif
   chargeText(kTextStorageBytes - kOpenFileBytes - 1);
   EXPECT_EQ(errorOf([&] { createOutputFile(output, dir.file("REPORT.TXT")); }), kOutOfMemory);
   EXPECT_FALSE(output.isOpen());
