@@ -28,6 +28,7 @@ set(QUILMAR_TEXTIO_SOURCES
   ${QUILMAR_ROOT}/src/textio/field_reader.cc
   ${QUILMAR_ROOT}/src/textio/file_name.cc
   ${QUILMAR_ROOT}/src/textio/file_services.cc
+  ${QUILMAR_ROOT}/src/textio/file_window.cc
   ${QUILMAR_ROOT}/src/textio/main_thread.cc
   ${QUILMAR_ROOT}/src/textio/number_scan.cc
   ${QUILMAR_ROOT}/src/textio/plain_line.cc
@@ -89,19 +90,18 @@ set(QUILMAR_SOURCES
 set(QUILMAR_CHECK_SOURCES
   ${QUILMAR_ROOT}/src/check/check_in_pieces.cc
   ${QUILMAR_ROOT}/src/check/check_output.cc
+  ${QUILMAR_ROOT}/src/check/check_run.cc
   ${QUILMAR_ROOT}/src/check/comma_number.cc
   ${QUILMAR_ROOT}/src/check/door_names.cc
   ${QUILMAR_ROOT}/src/check/field_bytes.cc
   ${QUILMAR_ROOT}/src/check/file_encoding.cc
   ${QUILMAR_ROOT}/src/check/file_end.cc
-  ${QUILMAR_ROOT}/src/check/file_window.cc
   ${QUILMAR_ROOT}/src/check/finding_words.cc
   ${QUILMAR_ROOT}/src/check/findings.cc
   ${QUILMAR_ROOT}/src/check/header_row.cc
   ${QUILMAR_ROOT}/src/check/joined_records.cc
   ${QUILMAR_ROOT}/src/check/line_shape.cc
   ${QUILMAR_ROOT}/src/check/minutes_findings.cc
-  ${QUILMAR_ROOT}/src/check/minutes_text.cc
   ${QUILMAR_ROOT}/src/check/nul_padding.cc
   ${QUILMAR_ROOT}/src/check/quilmar_names.cc
   ${QUILMAR_ROOT}/src/check/record_shift.cc
@@ -113,13 +113,13 @@ set(QUILMAR_CHECK_UNIT_TESTS
   ${QUILMAR_ROOT}/src/check/comma_number_test.cc
   ${QUILMAR_ROOT}/src/check/door_names_test.cc
   ${QUILMAR_ROOT}/src/check/file_encoding_test.cc
-  ${QUILMAR_ROOT}/src/check/file_window_test.cc
   ${QUILMAR_ROOT}/src/check/header_row_test.cc
   ${QUILMAR_ROOT}/src/check/joined_records_test.cc
   ${QUILMAR_ROOT}/src/check/line_shape_test.cc
   ${QUILMAR_ROOT}/src/check/minutes_text_test.cc
   ${QUILMAR_ROOT}/src/check/nul_padding_test.cc
-  ${QUILMAR_ROOT}/src/check/separator_guess_test.cc)
+  ${QUILMAR_ROOT}/src/check/separator_guess_test.cc
+  ${QUILMAR_ROOT}/src/check/tracking_check_test.cc)
 
 # src/: the command-line manners the companion programs share, and their
 # tests.
@@ -171,6 +171,8 @@ set(QUILMAR_UNIT_TESTS
   ${QUILMAR_ROOT}/src/textio/field_reader_fast_path_test.cc
   ${QUILMAR_ROOT}/src/textio/field_reader_test.cc
   ${QUILMAR_ROOT}/src/textio/file_name_test.cc
+  ${QUILMAR_ROOT}/src/textio/file_services_test.cc
+  ${QUILMAR_ROOT}/src/textio/file_window_test.cc
   ${QUILMAR_ROOT}/src/textio/number_scan_test.cc
   ${QUILMAR_ROOT}/src/textio/program_endings_test.cc
   ${QUILMAR_ROOT}/src/textio/rendering_test.cc

@@ -1,10 +1,11 @@
-// quilmar-check [-q] [--format=text|json] tracking-file [report-file]: what
+// quilmar-check [-q] [--format=text|json] tracking-file|- [report-file]: what
 // quilmar will make of a tracking file, and where and why the file will not
 // give the report its owner expects.
 #include <new>
 #include <string>
 #include <string_view>
 
+#include "check/check_output.h"
 #include "check/tracking_check.h"
 #include "companion_options.h"
 #include "platform/native_arguments.h"
@@ -19,7 +20,8 @@ constexpr std::string_view kHelp =
     "Usage: quilmar-check [-q] [--format=text|json] tracking-file [report-file]\n"
     "Reads a tracking file exactly as quilmar reads it and tells what quilmar\n"
     "will do with it: the report it writes or the error it ends with, and\n"
-    "where. Findings in the file come first, one a line, as\n"
+    "where. A tracking-file of - is standard input. Findings in the file\n"
+    "come first, one a line, as\n"
     "FILE:LINE:COLUMN: error|warning|note: message [CODE], lines counted as\n"
     "an editor counts them; quilmar-check(1) tells what each code means and\n"
     "how to mend it. The report file's name takes room in quilmar's memory:\n"

@@ -1,5 +1,5 @@
-// How the check's result is shown: lines in the compilers' form for
-// people and editors, or one JSON document for scripts.
+#include "check/check_output.h"
+
 #include <string>
 
 #include "check/finding_words.h"

@@ -136,6 +136,11 @@ FileFailure readFileAt(NativeFile file, unsigned char* buffer, size_t capacity, 
 /// handed to programs the process starts.
 FileFailure duplicateFile(NativeFile file, NativeFile& copy);
 
+/// A handle of its own to the process's standard input, read from where
+/// it stands: closing it leaves standard input open, and it is not handed
+/// to programs the process starts.
+FileFailure duplicateStandardInput(NativeFile& copy);
+
 /// Writes all `size` bytes, or fails; `taken` is how many the file took. A
 /// medium that takes nothing more is kNoRoom.
 FileFailure writeFile(NativeFile file, const unsigned char* bytes, size_t size, size_t& taken);

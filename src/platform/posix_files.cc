@@ -167,6 +167,10 @@ FileFailure duplicateFile(NativeFile file, NativeFile& copy) {
   return FileFailure::kNone;
 }
 
+FileFailure duplicateStandardInput(NativeFile& copy) {
+  return duplicateFile(STDIN_FILENO, copy);
+}
+
 FileFailure writeFile(NativeFile file, const unsigned char* bytes, size_t size, size_t& taken) {
   taken = 0;
   while (taken < size) {

@@ -186,6 +186,12 @@ FileFailure duplicateFile(NativeFile file, NativeFile& copy) {
   return FileFailure::kNone;
 }
 
+FileFailure duplicateStandardInput(NativeFile& copy) {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (input == INVALID_HANDLE_VALUE || input == nullptr) return FileFailure::kNotFound;
+  return duplicateFile(reinterpret_cast<NativeFile>(input), copy);
+}
+
 FileFailure closeFile(NativeFile file) {
   return ::CloseHandle(handleOf(file)) ? FileFailure::kNone : lastFailure();
 }

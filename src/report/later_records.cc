@@ -1,8 +1,8 @@
 #include "report/later_records.h"
 
 #include "report/piece_join.h"
-#include "report/piece_plan.h"
 #include "report/piece_reader.h"
+#include "report/record_loop.h"
 #include "report/tally_join.h"
 
 namespace quilmar {
@@ -10,7 +10,9 @@ namespace quilmar {
 namespace {
 
 // What quilmar adds to the join: a piece is its tally, read by the piece
-// reader with the run's block size and paths, and taken by joinTally.
+// reader with the run's block size and paths, and taken by joinTally; in
+// turn, each record is read and added to the table (the record loop's
+// steps).
 struct TallySteps {
   using Piece = PieceTally;
   using Worker = PieceWorkspace;
@@ -43,13 +45,12 @@ struct TallySteps {
     return joinTally(piece, run.record, run.table, run.totals, run.scratch);
   }
   static bool readInTurnBefore(Run& run, uint64_t stop) {
-    while (consumedBytes(run.reader.fields) < stop) {
-      readRecord(run.reader, run.record);
-      addRecord(run.table, run.totals, run.record);
-      if (atEnd(run.reader)) return true;
-    }
-    return false;
+    return readRecordsBefore<TallySteps>(run, stop);
   }
+
+  static void readRecord(Run& run) { quilmar::readRecord(run.reader, run.record); }
+  static void addRecord(Run& run) { quilmar::addRecord(run.table, run.totals, run.record); }
+  static bool atEnd(Run& run) { return quilmar::atEnd(run.reader); }
 };
 
 }  // namespace
@@ -57,15 +58,8 @@ struct TallySteps {
 void tallyLaterRecords(TrackingReader& reader, TrackingRecord& record, DoorTable& table,
                        ReportTotals& totals, const PieceSettings& settings) {
   TallySteps::Run run{reader, record, table, totals, {}};
-  PieceCounts unasked;
-  PieceCounts& counts = settings.counts != nullptr ? *settings.counts : unasked;
-  counts = PieceCounts();
-  PiecePlan plan;
-  if (planPieces(reader.fields, settings, plan))
-    readInPieces<TallySteps>(run, {reader.fields.blockBytes, reader.fields.usePlainPaths}, plan,
-                             counts);
-  else
-    TallySteps::readInTurnBefore(run, kNoPieceLimit);
+  readLaterRecords<TallySteps>(run, {reader.fields.blockBytes, reader.fields.usePlainPaths},
+                               settings);
 }
 
 }  // namespace quilmar

@@ -1,5 +1,6 @@
 #include "report/piece_reader.h"
 
+#include "report/record_loop.h"
 #include "textio/run_time_error.h"
 #include "textio/text_storage.h"
 
@@ -7,17 +8,19 @@ namespace quilmar {
 
 namespace {
 
-void tallyRecords(PieceWorkspace& workspace, PieceTally& tally) {
-  TrackingReader& reader = workspace.reader;
-  while (consumedBytes(reader.fields) < tally.stop) {
-    readRecord(reader, workspace.record);
-    tallyPieceRecord(workspace, tally);
-    if (atEnd(reader)) {
-      tally.ended = true;
-      break;
-    }
+// The record loop's steps in a piece: each record read is tallied.
+struct PieceRecords {
+  struct Run {
+    PieceWorkspace& workspace;
+    PieceTally& tally;
+  };
+  static FieldReader& fieldsOf(Run& run) { return run.workspace.reader.fields; }
+  static void readRecord(Run& run) {
+    quilmar::readRecord(run.workspace.reader, run.workspace.record);
   }
-}
+  static void addRecord(Run& run) { tallyPieceRecord(run.workspace, run.tally); }
+  static bool atEnd(Run& run) { return quilmar::atEnd(run.workspace.reader); }
+};
 
 }  // namespace
 
@@ -68,7 +71,8 @@ void readPiece(PieceWorkspace& workspace, const InputFile& file, uint64_t limit,
                PieceTally& tally) {
   startPiece(workspace, file, limit, tally);
   try {
-    tallyRecords(workspace, tally);
+    PieceRecords::Run run{workspace, tally};
+    tally.ended = readRecordsBefore<PieceRecords>(run, tally.stop);
   } catch (const RunTimeError&) {
     return;
   }

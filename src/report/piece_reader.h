@@ -80,10 +80,10 @@ void readPiece(PieceWorkspace& workspace, const InputFile& file, uint64_t limit,
                PieceTally& tally);
 
 /// readPiece in its steps, for a reader that looks at each record on the
-/// way (quilmar-check): startPiece, then, while the next record starts
-/// before `tally.stop`, readRecord on `workspace.reader` into
-/// `workspace.record`, tallyPieceRecord and the end test (an end found is
-/// `tally.ended`), then finishPiece unless the reading failed.
+/// way (quilmar-check): startPiece, then the record loop (record_loop.h)
+/// up to `tally.stop` on `workspace.reader` and `workspace.record`, each
+/// record added by tallyPieceRecord, an end found being `tally.ended`,
+/// then finishPiece unless the reading failed.
 void startPiece(PieceWorkspace& workspace, const InputFile& file, uint64_t limit,
                 PieceTally& tally);
 

@@ -42,5 +42,22 @@ TEST(CheckFileName, RefusesEveryWildcardAndReservedByteAnywhere) {
     EXPECT_EQ(checked(name), 0) << name;
 }
 
+// The first byte a file name may not hold, which quilmar-check names.
+TEST(CheckFileName, TellsTheFirstByteNoFileNameHolds) {
+  constexpr size_t kNone = std::string::npos;
+  const struct {
+    const char* name;
+    size_t bad;
+  } kCases[] = {
+      {"doors.trk", kNone}, {"C:doors.trk", kNone}, {"a+b.trk", 1},  {"doors.trk;1", 9},
+      {"*.trk", 0},         {"what?.trk", 4},       {"1:doors", 1},  {"ab:c", 2},
+      {"C::", 2},           {"a b,c", 3},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(badFileNameByte(c.name), c.bad) << c.name;
+    EXPECT_EQ(checked(c.name), c.bad == kNone ? 0 : kBadFileName) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace quilmar

@@ -5,6 +5,7 @@
 #include "platform/native_console.h"
 #include "textio/console.h"
 #include "textio/file_services.h"
+#include "textio/text_storage.h"
 
 namespace quilmar {
 
@@ -60,5 +61,11 @@ int endProgram() {
 uint16_t errorState() { return gErrorState; }
 
 void resetErrorState() { gErrorState = 0; }
+
+void startFreshRun() {
+  resetErrorState();
+  resetTextStorage();
+  openFiles() = OpenFiles();
+}
 
 }  // namespace quilmar

@@ -40,6 +40,11 @@ uint16_t errorState();
 /// Puts the error state back to running, for a fresh run in the same process.
 void resetErrorState();
 
+/// Everything a run starts from, for a fresh run in the same process (a
+/// test's, quilmar-check's): the error state running, the text storage
+/// empty, no file listed as open.
+void startFreshRun();
+
 }  // namespace quilmar
 
 #endif  // QUILMAR_TEXTIO_PROGRAM_ENDINGS_H_

@@ -54,6 +54,8 @@
 //                                            the limit on open files leaves
 //                                            (a process that has as many
 //                                            files open as it may).
+//   QUILMAR_TEST_DESCRIPTORS_LEFT=n        with it, gives the last n back: a
+//                                            process that may open n more.
 // Reads:
 //   QUILMAR_TEST_READ_FAILS_ON_FILE=name   read() and pread() of the target
 //   QUILMAR_TEST_READ_FAILS_AFTER=n          (a file name only) work n times,
@@ -131,8 +133,12 @@ Function next(const char* name) {
 
 __attribute__((constructor)) void takeAllDescriptors() {
   if (numberFrom("QUILMAR_TEST_TAKE_ALL_DESCRIPTORS", 0) == 0) return;
-  while (::open("/dev/null", O_RDONLY | O_CLOEXEC) >= 0) {
-  }
+  int taken[4096];
+  long count = 0;
+  for (int fd; count < 4096 && (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+    taken[count++] = fd;
+  for (long left = numberFrom("QUILMAR_TEST_DESCRIPTORS_LEFT", 0); left > 0 && count > 0; --left)
+    ::close(taken[--count]);
 }
 
 }  // namespace
