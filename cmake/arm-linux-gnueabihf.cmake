@@ -18,13 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Two things GCC 12 says on this target only, neither about our code: a
-# note, for every std::map iterator passed by value, that GCC 7.1 changed
-# how such arguments are passed on ARM (nothing here mixes code of older
-# compilers), and -Wrestrict on std::string's own operator+ (GCC bug
-# 105329, a false alarm that 32-bit targets meet). The same code builds
-# on x86-64 with every warning on.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi -Wno-restrict")
+# What GCC says on this target only and not about our code (the ABI note
+# of GCC 7.1, a -Wrestrict false alarm) is silenced by CMakeLists.txt for
+# every 32-bit ARM build, whatever CMAKE_CXX_FLAGS the build passes.
 
 # Lets CMake run target programs (try_run, test discovery) through QEMU.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L /usr/arm-linux-gnueabihf)

@@ -29,6 +29,8 @@ set(QUILMAR_TEXTIO_SOURCES
   ${QUILMAR_ROOT}/src/textio/field_reader.cc
   ${QUILMAR_ROOT}/src/textio/file_name.cc
   ${QUILMAR_ROOT}/src/textio/file_services.cc
+  ${QUILMAR_ROOT}/src/textio/file_window.cc
+  ${QUILMAR_ROOT}/src/textio/main_thread.cc
   ${QUILMAR_ROOT}/src/textio/number_scan.cc
   ${QUILMAR_ROOT}/src/textio/plain_line.cc
   ${QUILMAR_ROOT}/src/textio/program_endings.cc
@@ -46,6 +48,7 @@ set(QUILMAR_PLATFORM_SOURCES_posix
   ${QUILMAR_ROOT}/src/platform/command_tail.cc
   ${QUILMAR_ROOT}/src/platform/posix_arguments.cc
   ${QUILMAR_ROOT}/src/platform/posix_console.cc
+  ${QUILMAR_ROOT}/src/platform/posix_conventions.cc
   ${QUILMAR_ROOT}/src/platform/posix_directory.cc
   ${QUILMAR_ROOT}/src/platform/posix_files.cc
   ${QUILMAR_ROOT}/src/platform/posix_image.cc
@@ -63,6 +66,7 @@ set(QUILMAR_PLATFORM_SOURCES_windows
   ${QUILMAR_ROOT}/src/platform/command_tail.cc
   ${QUILMAR_ROOT}/src/platform/windows_arguments.cc
   ${QUILMAR_ROOT}/src/platform/windows_console.cc
+  ${QUILMAR_ROOT}/src/platform/windows_conventions.cc
   ${QUILMAR_ROOT}/src/platform/windows_files.cc
   ${QUILMAR_ROOT}/src/platform/windows_image.cc
   ${QUILMAR_ROOT}/src/platform/windows_keyboard.cc
@@ -87,25 +91,36 @@ set(QUILMAR_SOURCES
 set(QUILMAR_CHECK_SOURCES
   ${QUILMAR_ROOT}/src/check/check_in_pieces.cc
   ${QUILMAR_ROOT}/src/check/check_output.cc
+  ${QUILMAR_ROOT}/src/check/check_run.cc
+  ${QUILMAR_ROOT}/src/check/comma_number.cc
   ${QUILMAR_ROOT}/src/check/door_names.cc
   ${QUILMAR_ROOT}/src/check/field_bytes.cc
+  ${QUILMAR_ROOT}/src/check/file_encoding.cc
   ${QUILMAR_ROOT}/src/check/file_end.cc
-  ${QUILMAR_ROOT}/src/check/file_window.cc
   ${QUILMAR_ROOT}/src/check/finding_words.cc
   ${QUILMAR_ROOT}/src/check/findings.cc
+  ${QUILMAR_ROOT}/src/check/header_row.cc
+  ${QUILMAR_ROOT}/src/check/joined_records.cc
   ${QUILMAR_ROOT}/src/check/line_shape.cc
   ${QUILMAR_ROOT}/src/check/minutes_findings.cc
-  ${QUILMAR_ROOT}/src/check/minutes_text.cc
+  ${QUILMAR_ROOT}/src/check/nul_padding.cc
   ${QUILMAR_ROOT}/src/check/quilmar_names.cc
   ${QUILMAR_ROOT}/src/check/record_shift.cc
+  ${QUILMAR_ROOT}/src/check/separator_guess.cc
   ${QUILMAR_ROOT}/src/check/table_findings.cc
   ${QUILMAR_ROOT}/src/check/tracking_check.cc)
 set(QUILMAR_CHECK_UNIT_TESTS
   ${QUILMAR_ROOT}/src/check/check_in_pieces_test.cc
+  ${QUILMAR_ROOT}/src/check/comma_number_test.cc
   ${QUILMAR_ROOT}/src/check/door_names_test.cc
-  ${QUILMAR_ROOT}/src/check/file_window_test.cc
+  ${QUILMAR_ROOT}/src/check/file_encoding_test.cc
+  ${QUILMAR_ROOT}/src/check/header_row_test.cc
+  ${QUILMAR_ROOT}/src/check/joined_records_test.cc
   ${QUILMAR_ROOT}/src/check/line_shape_test.cc
-  ${QUILMAR_ROOT}/src/check/minutes_text_test.cc)
+  ${QUILMAR_ROOT}/src/check/minutes_text_test.cc
+  ${QUILMAR_ROOT}/src/check/nul_padding_test.cc
+  ${QUILMAR_ROOT}/src/check/separator_guess_test.cc
+  ${QUILMAR_ROOT}/src/check/tracking_check_test.cc)
 
 # src/: the command-line manners the companion programs share, and their
 # tests.
@@ -152,10 +167,14 @@ set(QUILMAR_UNIT_TESTS
   ${QUILMAR_ROOT}/src/report/sum_change_by_parity_test.cc
   ${QUILMAR_ROOT}/src/report/percentage_test.cc
   ${QUILMAR_ROOT}/src/report/piece_join_test.cc
+  ${QUILMAR_ROOT}/src/report/piece_schedule_test.cc
   ${QUILMAR_ROOT}/src/report/plain_block_test.cc
   ${QUILMAR_ROOT}/src/report/tracking_reader_test.cc
   ${QUILMAR_ROOT}/src/textio/field_reader_fast_path_test.cc
   ${QUILMAR_ROOT}/src/textio/field_reader_test.cc
+  ${QUILMAR_ROOT}/src/textio/file_name_test.cc
+  ${QUILMAR_ROOT}/src/textio/file_services_test.cc
+  ${QUILMAR_ROOT}/src/textio/file_window_test.cc
   ${QUILMAR_ROOT}/src/textio/number_scan_test.cc
   ${QUILMAR_ROOT}/src/textio/program_endings_test.cc
   ${QUILMAR_ROOT}/src/textio/rendering_test.cc

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "check/check_output.h"
 #include "check/tracking_check.h"
 #include "driver.h"
 #include "report/piece_settings.h"

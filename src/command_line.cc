@@ -8,7 +8,7 @@ std::string_view takeCommandTail(std::string_view tail) {
   const size_t start = tail.find_first_not_of(' ');
   if (start == std::string_view::npos) return {};
   tail.remove_prefix(start);
-  const size_t end = tail.find_first_of(std::string_view("\r\0", 2));
+  const size_t end = tail.find_first_of(kTailEnds);
   return tail.substr(0, end);
 }
 
@@ -28,7 +28,7 @@ CommandWords splitCommandLine(std::string_view tail, int16_t maxWords) {
   bool insideWord = false;
   for (size_t k = 0; k < normalised.size(); ++k) {
     const char byte = normalised[k];
-    if (byte != ' ' && byte != '\t') {
+    if (kWordSeparators.find(byte) == std::string_view::npos) {
       if (!insideWord) {
         if (words.count == maxWords || words.count == MaxArgs) break;
         ++words.count;

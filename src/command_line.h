@@ -12,6 +12,11 @@ namespace quilmar {
 /// The number of words the program asks for.
 inline constexpr int16_t MaxArgs = 2;
 
+/// The bytes that end the command tail, and the bytes that separate its
+/// words.
+inline constexpr std::string_view kTailEnds{"\r\0", 2};
+inline constexpr std::string_view kWordSeparators = " \t";
+
 /// One word of the command line.
 struct CommandWord {
   /// The word as the program sees it: letters a-z made capitals.
@@ -28,13 +33,13 @@ struct CommandWords {
 };
 
 /// The tail as the user typed it, taken as the program takes it: leading
-/// blanks skipped, cut at the first carriage return or NUL.
+/// blanks skipped, cut at the first of kTailEnds.
 std::string_view takeCommandTail(std::string_view tail);
 
 /// The taken tail with a-z made capitals; every other byte unchanged.
 std::string capitalise(std::string_view text);
 
-/// Splits `tail` into at most `maxWords` words separated by blanks and tabs;
+/// Splits `tail` into at most `maxWords` words separated by kWordSeparators;
 /// the first byte of a further word ends the splitting. The tail's copy and
 /// the words are stored texts.
 CommandWords splitCommandLine(std::string_view tail, int16_t maxWords);

@@ -1,6 +1,10 @@
 #include "companion_options.h"
 
+#include <cstdlib>
+#include <initializer_list>
+
 #include "companion_text.h"
+#include "platform/native_console.h"
 
 namespace quilmar {
 
@@ -66,9 +70,20 @@ std::string fileFailureText(std::string_view program, std::string_view file,
                             std::string_view reason) {
   std::string text(program);
   text.append(": ");
-  text.append(escapedText(file, false));
+  text.append(escapedPath(file));
   text.append(": ").append(reason).append("\n");
   return text;
+}
+
+void endCompanionOutOfMemory(std::string_view program, int status) {
+  char text[64];
+  size_t size = 0;
+  for (std::string_view part : {program, std::string_view(": Out of memory\n")}) {
+    size += part.copy(text + size, sizeof text - size);
+  }
+  writeStandardErrorAsIs({text, size});
+  restoreConsoleCodePage();
+  std::_Exit(status);
 }
 
 }  // namespace quilmar

@@ -62,10 +62,17 @@ std::string badOptionValueProblem(const CompanionOption& option, std::string_vie
 std::string extraOperandProblem(std::string_view operand);
 
 /// The one-line message for a file that failed, for standard error:
-/// "PROGRAM: FILE: REASON\n", the name escaped (escapedText) so that the
+/// "PROGRAM: FILE: REASON\n", the name escaped (escapedPath) so that the
 /// message stays one line and safe on a terminal.
 std::string fileFailureText(std::string_view program, std::string_view file,
                             std::string_view reason);
+
+/// Ends a companion program at once when memory runs out on its main
+/// thread (its new handler; see textio/main_thread.h), where an exception
+/// would need memory too: "PROGRAM: Out of memory\n" on standard error,
+/// made and written with nothing allocated, the console put back, and
+/// `status`.
+[[noreturn]] void endCompanionOutOfMemory(std::string_view program, int status);
 
 }  // namespace quilmar
 

@@ -27,6 +27,41 @@ size_t characterLength(std::string_view text) {
   return length;
 }
 
+// The code point of the well-formed character of `length` bytes, two to
+// four, at the start of `text`.
+char32_t codePoint(std::string_view text, size_t length) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  char32_t value = byte(0) & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) value = (value << 6) | (byte(i) & 0x3F);
+  return value;
+}
+
+// The characters above U+007F that are written \xHH for each of their
+// bytes: the C1 controls (U+0080-U+009F), which a terminal acts on, and
+// the characters that draw nothing or that move or break the text around
+// them, so that a line showing them would say what its bytes do not. Those
+// are the direction controls (U+061C, U+200E, U+200F, U+202A-U+202E,
+// U+2066-U+2069), the line and paragraph separators (U+2028, U+2029), and
+// the other invisible format characters, those Unicode has a renderer
+// ignore when it cannot show them: the soft hyphen, U+180E, the zero-width
+// U+200B-U+200D, U+2060-U+206F with the places kept there for more, U+FEFF,
+// U+FFF0-U+FFFB (kept places and the annotation marks), the shorthand and
+// the musical format controls, the tags. Variation selectors, combining
+// marks and the blank-looking letters of some scripts pass: text needs
+// them, and they neither hide nor reorder what stands beside them.
+bool isEscapedCharacter(char32_t c) {
+  constexpr struct {
+    char32_t first, last;
+  } kRanges[] = {
+      {0x0080, 0x009F},   {0x00AD, 0x00AD},   {0x061C, 0x061C},   {0x180E, 0x180E},
+      {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x206F},   {0xFEFF, 0xFEFF},
+      {0xFFF0, 0xFFFB},   {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE007F},
+  };
+  for (const auto& range : kRanges)
+    if (c >= range.first && c <= range.last) return true;
+  return false;
+}
+
 void appendHex(std::string& out, unsigned char byte) {
   constexpr char kDigits[] = "0123456789ABCDEF";
   out += "\\x";
@@ -36,7 +71,7 @@ void appendHex(std::string& out, unsigned char byte) {
 
 }  // namespace
 
-std::string escapedText(std::string_view text, bool quote, size_t longest) {
+std::string escapedText(std::string_view text, bool quote, size_t longest, bool backslashAsTyped) {
   std::string out;
   if (quote) out += '"';
   for (size_t i = 0; i < text.size();) {
@@ -48,14 +83,15 @@ std::string escapedText(std::string_view text, bool quote, size_t longest) {
       break;
     }
     const unsigned char byte = static_cast<unsigned char>(rest[0]);
-    const bool c1Control = length == 2 && byte == 0xC2 && static_cast<unsigned char>(rest[1]) < 0xA0;
+    const bool escapedCharacter = length > 1 && isEscapedCharacter(codePoint(rest, length));
     if (byte == '\r') out += "\\r";
     else if (byte == '\n') out += "\\n";
     else if (byte == '\t') out += "\\t";
-    else if (byte == '\\') out += "\\\\";
+    else if (byte == '\\') out += backslashAsTyped ? "\\" : "\\\\";
     else if (byte == '"' && quote) out += "\\\"";
     else if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && characterLength(rest) == 0)) appendHex(out, byte);
-    else if (c1Control) appendHex(out, byte), appendHex(out, static_cast<unsigned char>(rest[1]));
+    else if (escapedCharacter)
+      for (size_t k = 0; k < length; ++k) appendHex(out, static_cast<unsigned char>(rest[k]));
     else out.append(rest.substr(0, length));
     i += length;
   }

@@ -12,7 +12,6 @@
 #include "textio/file_services.h"
 #include "textio/program_endings.h"
 #include "textio/run_time_error.h"
-#include "textio/text_storage.h"
 
 namespace quilmar {
 
@@ -39,12 +38,7 @@ struct RunData {
 // The phases of a run, in their one fixed order. Each phase either hands
 // on to the next or raises; none is entered twice.
 int runPhases(std::string_view commandTail, const PieceSettings& pieces, RunData& run) {
-  // The row colour is the run's first stored text, set before the command
-  // line is looked at: its room is taken on every run, the usage run too,
-  // so that a command tail that nearly fills the text storage runs out of
-  // string space instead of printing the usage text.
-  startRowColour(run.report);
-  const CommandWords words = splitCommandLine(commandTail, MaxArgs);
+  const CommandWords words = startRun(run.report, commandTail);
   if (words.count < 2) {
     writeConsole(kUsageText);
     return endProgram();
@@ -64,10 +58,13 @@ int runPhases(std::string_view commandTail, const PieceSettings& pieces, RunData
 
 }  // namespace
 
+CommandWords startRun(ReportWriter& report, std::string_view commandTail) {
+  startRowColour(report);
+  return splitCommandLine(commandTail, MaxArgs);
+}
+
 int runProgram(std::string_view commandTail, const PieceSettings& pieces) {
-  resetErrorState();
-  resetTextStorage();
-  openFiles() = OpenFiles();
+  startFreshRun();
   noteConsoleFlags();
   // Made inside the try, and kept past it: the failure ending closes the
   // files the run holds.

@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <random>
 
 #include <string>
 #include <vector>
 
 #include "check_runner.h"
 #include "program_runner.h"
+#include "testing/generated_tracking_files.h"
 
 namespace quilmar::testing {
 namespace {
@@ -104,6 +107,14 @@ const std::vector<CheckCase>& checkCases() {
       {"nul_byte.trk", 1,
        "nul_byte.trk:2:19: warning: NUL byte: quilmar drops it from the door name; delete it [Q401]\n"
        "nul_byte.trk: quilmar will write the report: 3 doors, 4 runs, 113 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
+      // A NUL drops out of the minutes it stands in: quilmar reads "3x" and
+      // "3.5", and so does the check.
+      {"nul_in_minutes.trk", 1,
+       "nul_in_minutes.trk:1:33: warning: minutes field \"3x\" is no plain number: quilmar counts 3 minutes; write the minutes as a number [Q203]\n"
+       "nul_in_minutes.trk:1:34: warning: NUL byte: quilmar drops it from the minutes; delete it [Q401]\n"
+       "nul_in_minutes.trk:2:33: note: minutes 3.5 are not whole: quilmar adds 4 to the door's minutes and 3 to the total [Q204]\n"
+       "nul_in_minutes.trk:2:34: warning: NUL byte: quilmar drops it from the minutes; delete it [Q401]\n"
+       "nul_in_minutes.trk: quilmar will write the report: 2 doors, 2 runs, 6 minutes, from \"12-01-26\" to \"12-01-26\"\n"},
       {"one_record.trk", 2,
        "one_record.trk:2:1: error: the file holds one record only: quilmar always reads a second one; add a record [Q404]\n"
        "one_record.trk:2:1: quilmar will end with error 62, \"Input past end of file\"\n"},
@@ -214,6 +225,145 @@ TEST(CheckProgramTest, NoFindingForADoorQuilmarNeverCounted) {
   EXPECT_EQ(result.console,
             "date_fills_storage.trk:1:22134: quilmar will end with error 14, \"Out of string space\"\n");
   EXPECT_EQ(result.exitStatus, 2);
+}
+
+// `text` with every "NAME:" at a line's start, and the JSON's "NAME",
+// written as "FILE".
+std::string withFileName(std::string text, const std::string& name) {
+  for (const std::string& from : {"\n" + name + ":", "\"" + name + "\""}) {
+    std::string to = "FILE";
+    to.insert(to.begin(), from.front());
+    to.push_back(from.back());
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+      text.replace(at, from.size(), to);
+  }
+  return text.starts_with(name + ":") ? "FILE" + text.substr(name.size()) : text;
+}
+
+// A pipe, a FIFO, /dev/stdin and "-" are read once, through one handle,
+// and give the findings and the status of the same bytes in a regular file
+// (which the check reads in pieces, while a pipe is read in one pass): on
+// the example and on a file of several megabytes with findings spread over
+// it, in text and in JSON.
+TEST(CheckProgramTest, APipeAFifoAndStandardInputAreCheckedAsTheRegularFile) {
+  TempDir dir;
+  std::mt19937 random(29);
+  const std::string spread = test_support::trackingFile(
+      random, {.records = 250000, .doors = 40, .oddPerMille = 1, .surprisePerMille = 2});
+  ASSERT_GT(spread.size(), 5'000'000u);
+  const std::string check = QUILMAR_CHECK_BINARY;
+  for (const std::string& bytes : {readFile(std::string(QUILMAR_EXAMPLES) + "/doors.trk"), spread}) {
+    writeFile(dir.file("TRACK.TRK"), bytes);
+    for (const char* format : {"--format=text", "--format=json"}) {
+      RunOptions options;
+      options.workDir = dir.path();
+      const RunResult regular = runQuilmarCheck({format, "TRACK.TRK"}, options);
+      ASSERT_NE(regular.exitStatus, 3) << regular.standardError;
+      const std::string expected = withFileName(regular.console, "TRACK.TRK");
+      const struct {
+        const char* how;
+        std::string command;
+        std::string name;
+        bool fromFile;
+      } kWays[] = {
+          {"a pipe to /dev/stdin", "cat TRACK.TRK | '" + check + "' " + format + " /dev/stdin", "/dev/stdin", false},
+          {"a pipe to -", "cat TRACK.TRK | '" + check + "' " + format + " -", "-", false},
+          {"a FIFO", "rm -f FIFO.TRK; mkfifo FIFO.TRK && { cat TRACK.TRK > FIFO.TRK & '" + check + "' " +
+                         format + " FIFO.TRK; }", "FIFO.TRK", false},
+          {"standard input from the file, as -", "'" + check + "' " + format + " -", "-", true},
+      };
+      for (const auto& way : kWays) {
+        SCOPED_TRACE(std::string(way.how) + ", " + format + ", " + std::to_string(bytes.size()) + " bytes");
+        RunOptions shell = options;
+        shell.program = "/bin/sh";
+        shell.timeLimitSeconds = 60;
+        if (way.fromFile) shell.standardInput = dir.file("TRACK.TRK");
+        const RunResult run = runQuilmar({"-c", way.command}, shell);
+        EXPECT_EQ(run.exitStatus, regular.exitStatus);
+        EXPECT_EQ(run.standardError, "");
+        EXPECT_EQ(withFileName(run.console, way.name), expected);
+      }
+    }
+  }
+}
+
+// Writes usual records, a few with minutes that are not whole, to `path`
+// until it holds `bytes`.
+void writeUsualRecords(const std::string& path, size_t bytes) {
+  std::string block;
+  for (int r = 0; block.size() < (1 << 20); ++r)
+    block += "01-02-26,00:" + std::to_string(10 + r % 50) + ",DOOR " + std::to_string(r % 9) +
+             ",Sam Ruiz," + std::to_string(r % 60) + (r % 997 == 0 ? ".5" : "") + "\r\n";
+  FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  for (size_t written = 0; written < bytes; written += block.size())
+    ASSERT_EQ(std::fwrite(block.data(), 1, block.size(), out), block.size());
+  std::fclose(out);
+}
+
+// The check holds what it holds however long the file is: checked in
+// pieces on every processor (a regular file), or read once through a pipe,
+// a file four times as long takes no more memory, give or take a few
+// blocks. A run's peak also counts what this process held when it forked
+// the run, so the two runs are measured one right after the other.
+TEST(CheckProgramTest, ALongerFileTakesNoMoreMemory) {
+  TempDir dir;
+  writeUsualRecords(dir.file("SHORT.TRK"), 16 << 20);
+  writeUsualRecords(dir.file("LONG.TRK"), 64 << 20);
+  const std::string check = QUILMAR_CHECK_BINARY;
+  constexpr long kAllowanceKilobytes = 8 * 1024;
+  for (const bool pipe : {false, true}) {
+    long peak[2];
+    int n = 0;
+    for (const char* name : {"SHORT.TRK", "LONG.TRK"}) {
+      RunOptions options;
+      options.workDir = dir.path();
+      options.timeLimitSeconds = 120;
+      RunResult run;
+      if (pipe) {
+        options.program = "/bin/sh";
+        run = runQuilmar({"-c", std::string("cat ") + name + " | '" + check + "' -"}, options);
+      } else {
+        run = runQuilmarCheck({name}, options);
+      }
+      EXPECT_EQ(run.exitStatus, 0) << name << (pipe ? " through a pipe" : "") << run.standardError;
+      peak[n++] = run.peakResidentKilobytes;
+    }
+    EXPECT_LE(peak[1], peak[0] + kAllowanceKilobytes) << (pipe ? "through a pipe" : "in pieces");
+    std::printf("[ measure  ] quilmar-check %s: 16 MB peak %ld kB, 64 MB peak %ld kB\n",
+                pipe ? "through a pipe" : "in pieces", peak[0], peak[1]);
+  }
+}
+
+// The check holds the file through the reader's one handle, its window
+// and its pieces' windows included: with no descriptor to spare beyond
+// the two that opening the file takes (the folder the lookup holds, and
+// the file) it says what it says with many (the pieces' threads, which
+// need handles of their own, give way to one pass). A second open would
+// need two more while the first is held.
+TEST(CheckProgramTest, TheFileIsReadThroughOneHandle) {
+  TempDir dir;
+  std::mt19937 random(30);
+  std::vector<std::string> files = {readFile(std::string(QUILMAR_EXAMPLES) + "/doors.trk")};
+#if !defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime needs descriptors of its own, to tell readable
+  // memory (through a pipe), and the pieces' threads take every one there
+  // is: a file checked in pieces is left out under them.
+  files.push_back(
+      test_support::trackingFile(random, {.records = 40000, .oddPerMille = 2, .surprisePerMille = 2}));
+#endif
+  for (const std::string& bytes : files) {
+    writeFile(dir.file("TRACK.TRK"), bytes);
+    RunOptions options;
+    options.workDir = dir.path();
+    const RunResult many = runQuilmarCheck({"TRACK.TRK"}, options);
+    options.openFileLimit = 32;
+    options.faults = {kNoDescriptorLeft, "QUILMAR_TEST_DESCRIPTORS_LEFT=2"};
+    const RunResult one = runQuilmarCheck({"TRACK.TRK"}, options);
+    EXPECT_EQ(one.standardError, "");
+    EXPECT_EQ(one.console, many.console);
+    EXPECT_EQ(one.exitStatus, many.exitStatus);
+  }
 }
 
 TEST(CheckProgramTest, CommandLineManners) {
@@ -356,6 +506,45 @@ TEST(CheckProgramTest, EscapeSequencesFromTheFileNeverReachTheTerminal) {
               std::string::npos)
         << shown.console;
   }
+}
+
+// Characters that would turn a line around (U+202E, U+2066), hide where
+// a text ends (U+200B, U+FEFF) or break the line (U+2028), in door names
+// and dates, are spelled out byte by byte in the text and in the JSON
+// (whose strings hold the same escaped texts), and a date of 41 bytes is
+// quoted to its 40th byte.
+TEST(CheckProgramTest, InvisibleAndDirectionCharactersAreSpelledOut) {
+  TempDir dir;
+  const std::string longDate = "13-01-26/" + std::string(32, '9');
+  const std::string door = "\xE2\x80\xAE\xEF\xBB\xBF\xE2\x80\x8B";  // U+202E U+FEFF U+200B
+  const std::string doorShown = "\\xE2\\x80\\xAE\\xEF\\xBB\\xBF\\xE2\\x80\\x8B";
+  writeFile(dir.file("hidden.trk"),
+            "12-01-26\xE2\x81\xA6\xE2\x80\xA8,08:27,CHS" + door + ",Kate,26\r\n"  // U+2066 U+2028
+            "12-01-26,08:30,chs" + door + ",Kate,5\r\n" +
+            longDate + ",08:31,MAIL,Kate,1\r\n");
+  RunOptions options;
+  options.workDir = dir.path();
+  const RunResult text = runQuilmarCheck({"hidden.trk"}, options);
+  EXPECT_EQ(text.console,
+            "hidden.trk:2:16: warning: door name \"chs" + doorShown + "\" and \"CHS" + doorShown +
+                "\" (at 1:22) differ only in case: quilmar counts two doors; write them alike [Q301]\n"
+                "hidden.trk: quilmar will write the report: 3 doors, 3 runs, 32 minutes, from "
+                "\"12-01-26\\xE2\\x81\\xA6\\xE2\\x80\\xA8\" to \"" + longDate.substr(0, 40) + "...\"\n");
+  EXPECT_EQ(text.exitStatus, 1);
+  // JSON's strings carry the same escaped texts, their backslashes doubled.
+  const RunResult json = runQuilmarCheck({"--format=json", "hidden.trk"}, options);
+  std::string doorInJson;
+  for (const char c : doorShown) doorInJson += c == '\\' ? "\\\\" : std::string(1, c);
+  EXPECT_NE(json.console.find("\"message\": \"door name \\\"chs" + doorInJson + "\\\" and "),
+            std::string::npos)
+      << json.console;
+  EXPECT_NE(json.console.find("\"from\": \"12-01-26\\\\xE2\\\\x81\\\\xA6\\\\xE2\\\\x80\\\\xA8\", \"to\": \"" +
+                              longDate + "\""),
+            std::string::npos)
+      << json.console;
+  for (const RunResult* result : {&text, &json})
+    for (const char* hidden : {"\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x80\x8B", "\xEF\xBB\xBF", "\xE2\x80\xA8"})
+      EXPECT_EQ(result->console.find(hidden), std::string::npos) << result->console;
 }
 
 // Exit statuses by severity: notes alone leave 0 (the example's half

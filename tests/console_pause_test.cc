@@ -15,7 +15,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "program_runner.h"
 
@@ -23,6 +25,7 @@ namespace quilmar::testing {
 namespace {
 
 constexpr char kPrompt[] = "Hit any key to return to system";
+constexpr unsigned kHangLimitSeconds = 60;
 
 // quilmar run on a missing tracking file, with its standard input and/or
 // output on a pseudo-terminal whose master side the test holds.
@@ -40,13 +43,26 @@ class PausedRun {
     return why;
   }
 
-  PausedRun(bool inputOnTerminal, bool outputOnTerminal, const std::string& typedAhead = "") {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+  /// How the program is started. On its own: it leads a session of its
+  /// own, whose controlling terminal is the pseudo-terminal. As a shell's
+  /// job: a process of the test's leads that session as a shell would,
+  /// runs the program as its foreground job, takes the terminal back (in
+  /// its own settings, shellSettings) when the program stops and continues
+  /// it as the test says, in the foreground (`fg`) or in the background
+  /// (`bg`).
+  enum class Start { onItsOwn, asShellJob };
+
+  PausedRun(bool inputOnTerminal, bool outputOnTerminal, const std::string& typedAhead = "",
+            Start start = Start::onItsOwn, long long addressSpaceLimit = -1) {
+    // None of the test's own descriptors is left open in a program, not
+    // even in one of another run made at the same time: each terminal and
+    // pipe ends when its own program does.
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     EXPECT_GE(master_, 0);
     ::grantpt(master_);
     ::unlockpt(master_);
     slaveName_ = ::ptsname(master_);
-    slave_ = ::open(slaveName_.c_str(), O_RDWR | O_NOCTTY);
+    slave_ = ::open(slaveName_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     EXPECT_GE(slave_, 0);
     // Output passes untranslated, so the program's CR LF arrive as written.
     termios settings;
@@ -54,40 +70,60 @@ class PausedRun {
     settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     ::tcsetattr(slave_, TCSANOW, &settings);
     ::tcgetattr(slave_, &before_);
+    // A shell's own settings while it reads a command line, as a line
+    // editor sets them: single keys, no echo, the keyboard's signals on.
+    shellSettings_ = before_;
+    shellSettings_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    shellSettings_.c_cc[VMIN] = 1;
+    shellSettings_.c_cc[VTIME] = 0;
     int outPipe[2];
-    EXPECT_EQ(::pipe(outPipe), 0);
+    EXPECT_EQ(::pipe2(outPipe, O_CLOEXEC), 0);
     // Keys typed before the program even starts: the pause must discard them.
     if (!typedAhead.empty()) {
       EXPECT_EQ(::write(master_, typedAhead.data(), typedAhead.size()),
                 static_cast<ssize_t>(typedAhead.size()));
     }
+    int events[2], orders[2];
+    EXPECT_EQ(::pipe2(events, O_CLOEXEC), 0);
+    EXPECT_EQ(::pipe2(orders, O_CLOEXEC), 0);
     child_ = ::fork();
     if (child_ == 0) {
       ::setsid();
       const int terminal = ::open(slaveName_.c_str(), O_RDWR);
       const int devNull = ::open("/dev/null", O_RDWR);
-      ::dup2(inputOnTerminal ? terminal : devNull, STDIN_FILENO);
-      ::dup2(outputOnTerminal ? terminal : outPipe[1], STDOUT_FILENO);
-      ::dup2(devNull, STDERR_FILENO);
-      ::close(outPipe[0]);
-      ::chdir(dir_.path().c_str());
-      const rlimit noCore{0, 0};
-      ::setrlimit(RLIMIT_CORE, &noCore);
-      ::execl(QUILMAR_BINARY, QUILMAR_BINARY, "missing.log", "out.txt", nullptr);
-      ::_exit(127);
+      ::close(outPipe[0]), ::close(events[0]), ::close(orders[1]);
+      if (start == Start::asShellJob) {
+        runShell(terminal, events[1], orders[0], [&] {
+          startProgram(inputOnTerminal ? terminal : devNull,
+                       outputOnTerminal ? terminal : outPipe[1], devNull, addressSpaceLimit);
+        });
+      }
+      startProgram(inputOnTerminal ? terminal : devNull, outputOnTerminal ? terminal : outPipe[1],
+                   devNull, addressSpaceLimit);
     }
-    ::close(outPipe[1]);
+    ::close(outPipe[1]), ::close(events[1]), ::close(orders[0]);
     pipe_ = outPipe[0];
+    events_ = events[0];
+    orders_ = orders[1];
+    program_ = child_;
+    if (start == Start::asShellJob) {
+      pid_t job = -1;
+      EXPECT_EQ(::read(events_, &job, sizeof job), static_cast<ssize_t>(sizeof job));
+      if (job > 0) program_ = job;
+    }
     ::fcntl(master_, F_SETFL, O_NONBLOCK);
   }
   ~PausedRun() {
     if (child_ > 0 && !exited_) {
+      if (program_ != child_) ::kill(program_, SIGKILL);
       ::kill(child_, SIGKILL);
       ::waitpid(child_, nullptr, 0);
     }
     ::close(master_);
     if (slave_ >= 0) ::close(slave_);
     ::close(pipe_);
+    ::close(events_);
+    ::close(orders_);
   }
 
   // Whether the program has ended; notes its status when it has.
@@ -124,6 +160,12 @@ class PausedRun {
     return true;
   }
 
+  // The pause reached: the prompt shown, the terminal in the pause's mode
+  // and the program reading its key. False if it ended first.
+  bool waitForThePause() {
+    return waitForOutput(kPrompt) && waitForKeyWait() && waitForReadOfStandardInput();
+  }
+
   // Keys typed but not yet read by the program; in the single-key mode
   // every byte counts, not only whole lines.
   int unreadKeys() {
@@ -136,7 +178,7 @@ class PausedRun {
   // ended; then whether it is. Where the system does not show what a
   // process waits for, only that it has not ended.
   bool waitForReadOfStandardInput() {
-    const std::string syscall = "/proc/" + std::to_string(child_) + "/syscall";
+    const std::string syscall = "/proc/" + std::to_string(program_) + "/syscall";
     while (!ended()) {
       std::ifstream in(syscall);
       std::string number, fd;
@@ -149,7 +191,41 @@ class PausedRun {
     return false;
   }
 
-  void signal(int number) { ASSERT_EQ(::kill(child_, number), 0); }
+  void signal(int number) { ASSERT_EQ(::kill(program_, number), 0); }
+
+  // A shell's job only: waits until the program has stopped and the shell
+  // has the terminal back; false if it ended instead. `found`: the
+  // terminal's settings as the shell found them at the stop.
+  bool waitForStop(termios& found) {
+    return nextEvent() == 'T' &&
+           ::read(events_, &found, sizeof found) == static_cast<ssize_t>(sizeof found);
+  }
+
+  // Waits until the terminal's settings are `wanted`; false if the program
+  // ended first.
+  bool waitForSettings(const termios& wanted) {
+    while (!sameSettings(settingsNow(), wanted)) {
+      if (ended()) return false;
+      pollfd fd{master_, POLLIN, 0};
+      if (::poll(&fd, 1, 10) > 0) readTerminal();
+    }
+    return true;
+  }
+
+  // A shell's job only: the shell continues the stopped program in the
+  // foreground, as `fg` does, or in the background, as `bg` does; then
+  // waits until it runs again.
+  bool continueInForeground() { return order('f') && nextEvent() == 'C'; }
+  bool continueInBackground() { return order('b') && nextEvent() == 'C'; }
+
+  // The terminal's settings now, as the pseudo-terminal's side shows them.
+  termios settingsNow() const {
+    termios now{};
+    ::tcgetattr(slave_, &now);
+    return now;
+  }
+  const termios& settingsBefore() const { return before_; }
+  const termios& shellSettings() const { return shellSettings_; }
 
   void type(const std::string& keys) {
     ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
@@ -168,17 +244,114 @@ class PausedRun {
   }
 
   // The terminal's settings after the program ended, against those before.
-  bool settingsUnchanged() const {
-    const termios& after = after_;
-    return after.c_lflag == before_.c_lflag && after.c_iflag == before_.c_iflag &&
-           after.c_oflag == before_.c_oflag && after.c_cflag == before_.c_cflag &&
-           std::memcmp(after.c_cc, before_.c_cc, sizeof after.c_cc) == 0;
+  bool settingsUnchanged() const { return sameSettings(after_, before_); }
+
+  static bool sameSettings(const termios& a, const termios& b) {
+    return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
+           a.c_cflag == b.c_cflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
   }
 
   const std::string& terminalOutput() const { return terminalOutput_; }
   const std::string& pipeOutput() const { return pipeOutput_; }
 
  private:
+  // In the child: the program on the given descriptors, in the test's
+  // folder, with no core file and under the address-space limit, if any.
+  // A program that waits for good is ended by SIGALRM (the alarm is kept
+  // across exec), so that the test's waits end with it.
+  [[noreturn]] void startProgram(int input, int output, int error, long long addressSpaceLimit) {
+    // Every signal at its default action and let through, as a shell
+    // starts a program: one ignored or blocked here (by nohup, say) would
+    // stay so in the program.
+    for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::alarm(kHangLimitSeconds);
+    ::dup2(input, STDIN_FILENO);
+    ::dup2(output, STDOUT_FILENO);
+    ::dup2(error, STDERR_FILENO);
+    ::chdir(dir_.path().c_str());
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    if (addressSpaceLimit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(addressSpaceLimit),
+                         static_cast<rlim_t>(addressSpaceLimit)};
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
+    ::execl(QUILMAR_BINARY, QUILMAR_BINARY, "missing.log", "out.txt", nullptr);
+    ::_exit(127);
+  }
+
+  // In the child, which leads the session of `terminal`: the shell. It
+  // tells the test the program's process ID, then each stop ('T', with the
+  // terminal's settings as it found them) and continue ('C') of it; on a
+  // stop it takes the terminal back in its own settings, then continues
+  // the program as the test orders. It ends as the program ended.
+  template <typename StartProgram>
+  [[noreturn]] void runShell(int terminal, int events, int orders, StartProgram startProgram) {
+    // Setting the terminal's foreground from the background is the
+    // shell's right; as for any shell, the stop signal it gets for it is
+    // ignored.
+    ::signal(SIGTTOU, SIG_IGN);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) ::_exit(125);
+    const pid_t program = ::fork();
+    if (program == 0) {
+      ::setpgid(0, 0);
+      ::signal(SIGTTOU, SIG_DFL);
+      char go;
+      ::close(ready[1]);
+      if (::read(ready[0], &go, 1) != 1) ::_exit(125);
+      startProgram();
+    }
+    ::setpgid(program, program);
+    ::tcsetpgrp(terminal, program);
+    ::close(ready[0]);
+    ::write(ready[1], "g", 1);
+    ::write(events, &program, sizeof program);
+    for (;;) {
+      int status;
+      if (::waitpid(program, &status, WUNTRACED | WCONTINUED) != program) {
+        if (errno == EINTR) continue;
+        ::_exit(125);
+      }
+      if (WIFSTOPPED(status)) {
+        termios found{};
+        ::tcgetattr(terminal, &found);
+        ::tcsetpgrp(terminal, ::getpgrp());
+        ::tcsetattr(terminal, TCSANOW, &shellSettings_);
+        ::write(events, "T", 1);
+        ::write(events, &found, sizeof found);
+        char order;
+        if (::read(orders, &order, 1) != 1) ::_exit(125);
+        if (order == 'f') ::tcsetpgrp(terminal, program);
+        ::kill(-program, SIGCONT);
+      } else if (WIFCONTINUED(status)) {
+        ::write(events, "C", 1);
+      } else if (WIFEXITED(status)) {
+        ::_exit(WEXITSTATUS(status));
+      } else {
+        // Ended by a signal: so is the shell, for the test to see.
+        ::signal(WTERMSIG(status), SIG_DFL);
+        ::kill(::getpid(), WTERMSIG(status));
+        ::_exit(126);
+      }
+    }
+  }
+
+  // The shell's next word on the program; 0 once the shell has ended.
+  char nextEvent() {
+    char event = 0;
+    while (::read(events_, &event, 1) < 0 && errno == EINTR) {
+    }
+    return event;
+  }
+
+  bool order(char what) { return ::write(orders_, &what, 1) == 1; }
+
   void readTerminal() {
     char buffer[4096];
     const ssize_t got = ::read(master_, buffer, sizeof buffer);
@@ -213,9 +386,11 @@ class PausedRun {
   }
 
   TempDir dir_;
-  int master_ = -1, slave_ = -1, pipe_ = -1;
+  int master_ = -1, slave_ = -1, pipe_ = -1, events_ = -1, orders_ = -1;
+  // The program's process: the child itself, or the shell's job.
+  pid_t program_ = -1;
   std::string slaveName_;
-  termios before_{}, after_{};
+  termios before_{}, after_{}, shellSettings_{};
   pid_t child_ = -1;
   bool exited_ = false;
   int status_ = 0;
@@ -254,19 +429,119 @@ TEST(ConsolePause, TheInterruptKeyEndsThePauseLikeAnyKey) {
   EXPECT_TRUE(run.settingsUnchanged());
 }
 
+// Every signal that a handler can catch and whose default ends the
+// process: the terminal put back first, then the process ended by the
+// signal itself, as without the pause. SIGPIPE and SIGXFSZ, which quilmar
+// ignores so that a write fails instead, leave the pause waiting. All the
+// runs wait at once.
 TEST(ConsolePause, ASignalThatEndsThePausePutsTheTerminalBackFirst) {
   if (const std::string why = PausedRun::unavailable(); !why.empty()) GTEST_SKIP() << why;
-  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
-    SCOPED_TRACE(::strsignal(signal));
-    PausedRun run(true, true);
-    ASSERT_TRUE(run.waitForOutput(kPrompt));
-    ASSERT_TRUE(run.waitForKeyWait());
-    ASSERT_TRUE(run.waitForReadOfStandardInput());
-    run.signal(signal);
-    // Ended by the signal itself, as without the pause.
-    EXPECT_EQ(run.finish(), -signal);
+  struct Case {
+    int signal;
+    int status;  // -signal: ended by it
+  };
+  std::vector<Case> cases;
+  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1,
+                     SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+                     SIGSTKFLT, SIGIO, SIGPWR, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX})
+    cases.push_back({signal, -signal});
+  for (int ignored : {SIGPIPE, SIGXFSZ}) cases.push_back({ignored, 53});
+  std::vector<std::unique_ptr<PausedRun>> runs;
+  for (size_t i = 0; i < cases.size(); ++i) runs.push_back(std::make_unique<PausedRun>(true, true));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(::strsignal(cases[i].signal));
+    PausedRun& run = *runs[i];
+    ASSERT_TRUE(run.waitForThePause());
+    run.signal(cases[i].signal);
+    // An ignored signal is dropped when it is sent: the key that follows
+    // is the one the pause waits for.
+    if (cases[i].status > 0) run.type("k");
+    EXPECT_EQ(run.finish(), cases[i].status);
     EXPECT_TRUE(run.settingsUnchanged());
   }
+}
+
+// The pause as a shell's job, stopped (as Ctrl-Z or `kill -TSTP` stops it)
+// and brought back with `fg`, twice: the shell finds the terminal as it
+// was before the pause, and once continued the pause waits in its own
+// mode again, however the shell left the terminal. A stop that cannot be
+// caught (SIGSTOP) leaves the terminal as it is; continuing puts the
+// pause's mode back all the same.
+TEST(ConsolePause, AStopPutsTheTerminalBackAndContinuingWaitsInThePausesMode) {
+  if (const std::string why = PausedRun::unavailable(); !why.empty()) GTEST_SKIP() << why;
+  PausedRun run(true, true, "", PausedRun::Start::asShellJob);
+  ASSERT_TRUE(run.waitForThePause());
+  const termios pauseMode = run.settingsNow();
+  for (int stop : {SIGTSTP, SIGTSTP, SIGSTOP}) {
+    SCOPED_TRACE(::strsignal(stop));
+    run.signal(stop);
+    termios found;
+    ASSERT_TRUE(run.waitForStop(found));
+    EXPECT_TRUE(PausedRun::sameSettings(found, stop == SIGSTOP ? pauseMode : run.settingsBefore()));
+    ASSERT_TRUE(run.continueInForeground());
+    ASSERT_TRUE(run.waitForSettings(pauseMode));
+    ASSERT_TRUE(run.waitForReadOfStandardInput());
+  }
+  run.type("k");
+  EXPECT_EQ(run.finish(), 53);
+  // The key is not echoed: the pause's mode held when it came.
+  const std::string& shown = run.terminalOutput();
+  EXPECT_EQ(shown.find('k', shown.find(kPrompt) + sizeof kPrompt), std::string::npos) << shown;
+  EXPECT_TRUE(run.settingsUnchanged());
+}
+
+// Continued in the background (`bg`), the pause leaves the shell's
+// terminal alone: its read stops it again (SIGTTIN) and the shell finds
+// the terminal in its own settings, as it left it. Brought to the
+// foreground, the pause waits for its key.
+TEST(ConsolePause, ContinuedInTheBackgroundThePauseLeavesTheShellsTerminalAlone) {
+  if (const std::string why = PausedRun::unavailable(); !why.empty()) GTEST_SKIP() << why;
+  PausedRun run(true, true, "", PausedRun::Start::asShellJob);
+  ASSERT_TRUE(run.waitForThePause());
+  const termios pauseMode = run.settingsNow();
+  run.signal(SIGTSTP);
+  termios found;
+  ASSERT_TRUE(run.waitForStop(found));
+  ASSERT_TRUE(run.continueInBackground());
+  ASSERT_TRUE(run.waitForStop(found));
+  EXPECT_TRUE(PausedRun::sameSettings(found, run.shellSettings()));
+  ASSERT_TRUE(run.continueInForeground());
+  ASSERT_TRUE(run.waitForSettings(pauseMode));
+  ASSERT_TRUE(run.waitForReadOfStandardInput());
+  run.type("k");
+  EXPECT_EQ(run.finish(), 53);
+  EXPECT_TRUE(run.settingsUnchanged());
+}
+
+// Memory running out pauses as any other failure does: under a limit on
+// the address space at which the first allocations fail, the report of
+// error 7, then the pause.
+TEST(ConsolePause, RunningOutOfMemoryPausesToo) {
+  if (const std::string why = PausedRun::unavailable(); !why.empty()) GTEST_SKIP() << why;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer's runtime reserves more address space than any limit here";
+#endif
+  // The middle of the limits under which the run ends with 7.
+  TempDir dir;
+  const std::vector<std::string> arguments = {"missing.log", "out.txt"};
+  RunOptions options{.workDir = dir.path()};
+  const long long page = ::sysconf(_SC_PAGESIZE);
+  long long first = -1, last = -1;
+  for (long long limit = lowestLoadingAddressSpace(arguments, options); last < 0; limit += page) {
+    options.addressSpaceLimit = limit;
+    const int status = runQuilmar(arguments, options).exitStatus;
+    if (status == 7 && first < 0) first = limit;
+    if (status == 53) last = limit - page;
+  }
+  ASSERT_GE(first, 0);
+  PausedRun run(true, true, "", PausedRun::Start::onItsOwn, (first + last) / 2 / page * page);
+  ASSERT_TRUE(run.waitForOutput(kPrompt));
+  EXPECT_NE(run.terminalOutput().find("\r\nOut of memory in module QUILMAR  at address "),
+            std::string::npos);
+  ASSERT_TRUE(run.waitForKeyWait());
+  run.type("k");
+  EXPECT_EQ(run.finish(), 7);
+  EXPECT_TRUE(run.settingsUnchanged());
 }
 
 TEST(ConsolePause, NoPauseUnlessBothStreamsAreTheTerminal) {

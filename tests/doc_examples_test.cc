@@ -146,7 +146,8 @@ struct Session {
   Session() {
     for (const std::string& source : {std::string(QUILMAR_EXAMPLES), fixture("check")})
       for (const auto& entry : std::filesystem::directory_iterator(source))
-        std::filesystem::copy_file(entry.path(), folder.file(entry.path().filename().string()));
+        if (entry.is_regular_file())  // not the folders of fixtures below
+          std::filesystem::copy_file(entry.path(), folder.file(entry.path().filename().string()));
     std::filesystem::create_directory_symlink(QUILMAR_BUILD_DIR, folder.file("build"));
   }
 

@@ -452,6 +452,58 @@ TEST(HostileInput, ALinkThatAnotherUserPlantedInASharedFolderIsNoMatch) {
   EXPECT_FALSE(fileExists(folder + "/report.txt"));
 }
 
+// Guards that what is opened is what the link rule checked: the program is
+// stopped at the open of the tracking file it matched (by the fault
+// library), the match, or a folder on its way, is swapped for a link that
+// another user planted to a file the report must never show, and the
+// program goes on. It reads the file it checked, or refuses; it never
+// follows the link.
+TEST(HostileInput, ALinkSwappedInAfterTheMatchIsNeverFollowed) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "planting a link owned by another user takes root";
+  TempDir dir;
+  const std::string folder = sharedFolder(dir, "shared", 54321);
+  ASSERT_EQ(::mkdir((folder + "/sub").c_str(), 0755), 0);
+  writeFile(folder + "/sub/" + kTrackingName, kSmallTrackingFile);
+  ASSERT_EQ(::mkdir(dir.file("private").c_str(), 0700), 0);
+  const std::string secret = dir.file("private/") + kTrackingName;
+  writeFile(secret, "12-01-26,08:27,SECRET,x,26\r\n12-01-26,08:27,SECRET,x,26\r\n");
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  for (const auto& [link, target] : {std::pair{"planted", secret},
+                                     std::pair{"plantedFolder", dir.file("private")}}) {
+    ASSERT_EQ(::symlink(target.c_str(), (folder + "/" + link).c_str()), 0);
+    ASSERT_EQ(::lchown((folder + "/" + link).c_str(), 54322, -1), 0);
+  }
+  struct Case {
+    const char* typed;
+    const char* swapped;  // the entry swapped with `link` in the shared folder
+    const char* link;
+    int status;
+  };
+  const Case cases[] = {
+      {"DOORS.TRK", kTrackingName, "planted", 75},     // the match itself: refused
+      {"SUB/DOORS.TRK", "sub", "plantedFolder", 0},  // a folder on the way: the one entered
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    StartedRun run({c.typed, kReportName},
+                   {.workDir = folder, .faults = {std::string("QUILMAR_TEST_OPEN_STOPS_AT=") +
+                                                  kTrackingName}});
+    ASSERT_TRUE(run.waitUntilStopped());
+    const std::string swapped = folder + "/" + c.swapped, link = folder + "/" + c.link;
+    ASSERT_EQ(::renameat2(AT_FDCWD, swapped.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE), 0);
+    const RunResult result = run.finish();
+    ASSERT_EQ(::renameat2(AT_FDCWD, swapped.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE), 0);
+    EXPECT_EQ(result.exitStatus, c.status) << result.console;
+    const std::string report = fileExists(folder + "/" + kReportName)
+                                   ? readFile(folder + "/" + kReportName)
+                                   : std::string();
+    EXPECT_EQ(report.find("SECRET"), std::string::npos);
+    EXPECT_EQ(report.find("CHESS") != std::string::npos, c.status == 0);
+    ::unlink((folder + "/" + kReportName).c_str());
+  }
+}
+
 TEST(HostileInput, ALinkOfTheUsersOwnInASharedFolderIsAMatch) {
   TempDir dir;
   const std::string folder = sharedFolder(dir, "shared", ::geteuid());

@@ -108,10 +108,11 @@ TEST(ReportFileTakingFewBytesAWrite, GetsTheWholeReportInOrder) {
 }
 
 // Guards that finding a name regardless of case gives back every folder
-// it lists: under a limit of five descriptors (the three standard ones,
-// the tracking file and the report) names typed in another case in every
-// part of their paths, six folders listed in all, are still found and the
-// report still made.
+// it lists or leaves: under a limit of five descriptors (the three
+// standard ones, the folder a name is looked up in, and the one folder
+// listed or entered from it, or the file opened there) names typed in
+// another case in every part of their paths, six folders listed in all,
+// are still found and the report still made.
 TEST(FewDescriptors, FindingNamesRegardlessOfCaseHoldsNoFolderOpen) {
   TempDir dir;
   ASSERT_EQ(::mkdir(dir.file("Trk").c_str(), 0777), 0);

@@ -104,18 +104,18 @@ TEST_F(PieceFaults, ReadsAtOffsetsThatFailLeaveTheRunAsItWas) {
   }
 }
 
-// Guards that a piece whose file window could not be read is checked
-// again in turn: the pieces' threads' reads in turn, their windows' only,
-// fail from the first or part-way while the main thread reads on, and the
-// check says what it says without the fault.
+// Guards that a piece whose reading or window could not read is checked
+// again in turn: the pieces' threads' reads at offsets, their windows'
+// included, fail from the first or part-way while the main thread reads
+// on, and the check says what it says without the fault.
 TEST_F(PieceFaults, WindowsThatFailOnThePiecesThreadsLeaveTheCheckAsItWas) {
   const Program check = {"quilmar-check", true};
   const std::string expected = unfaulted(check);
-  for (const char* after : {"0", "1", "4"}) {
-    SCOPED_TRACE(std::string("window reads failing after ") + after);
+  for (const char* after : {"0", "1", "4", "9"}) {
+    SCOPED_TRACE(std::string("reads at offsets on the pieces' threads failing after ") + after);
     EXPECT_EQ(faulted(check, {"QUILMAR_TEST_READ_FAILS_ON_FILE=doors.log",
                               std::string("QUILMAR_TEST_READ_FAILS_AFTER=") + after,
-                              "QUILMAR_TEST_READ_FAILS_ONLY=read",
+                              "QUILMAR_TEST_READ_FAILS_ONLY=pread",
                               "QUILMAR_TEST_READ_FAILS_OFF_MAIN=1"}),
               expected);
   }

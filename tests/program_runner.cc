@@ -166,7 +166,7 @@ constexpr int kCannotStart = 127;
 
 }  // namespace
 
-RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions& options) {
+StartedRun::StartedRun(const std::vector<std::string>& arguments, const RunOptions& options) {
   // Decided before the fork: the child only switches and starts.
   std::string program = options.program.empty() ? QUILMAR_BINARY : options.program;
   std::optional<Account> account;
@@ -183,9 +183,9 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("fork");
-  if (child == 0) {
+  child_ = ::fork();
+  if (child_ < 0) throw std::runtime_error("fork");
+  if (child_ == 0) {
     if (options.consoleIntoClosedPipe) {
       int gone[2];
       if (::pipe(gone) != 0) ::_exit(124);
@@ -224,13 +224,20 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
       ::setrlimit(RLIMIT_AS, &limit);
     }
     if (options.openFileLimit >= 0) {
+      // The limit counts from the three standard descriptors: none that
+      // this process was given (by the test runner, say) goes along.
+      ::close_range(3, ~0U, 0);
       rlimit limit{static_cast<rlim_t>(options.openFileLimit),
                    static_cast<rlim_t>(options.openFileLimit)};
       ::setrlimit(RLIMIT_NOFILE, &limit);
     }
     if (options.timeLimitSeconds > 0) ::alarm(options.timeLimitSeconds);  // kept across exec
-    // A disposition of "ignore" would be kept across exec.
-    ::signal(SIGPIPE, SIG_DFL);
+    // A disposition of "ignore", and a blocked signal, would be kept
+    // across exec.
+    for (int signal : {SIGPIPE, SIGHUP, SIGINT, SIGQUIT, SIGTERM}) ::signal(signal, SIG_DFL);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     if (account && !becomeAccount(*account)) ::_exit(kCannotSwitchUser);
     std::vector<char*> argv;
     argv.push_back(program.data());
@@ -242,15 +249,64 @@ RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions
   }
   ::close(outPipe[1]);
   ::close(errPipe[1]);
+  outFd_ = outPipe[0];
+  errFd_ = errPipe[0];
+}
+
+StartedRun::~StartedRun() {
+  if (!ended_) finish(SIGKILL);
+}
+
+bool StartedRun::waitUntilStopped() {
+  int status = 0;
+  while (::waitpid(child_, &status, WUNTRACED) < 0 && errno == EINTR) {
+  }
+  if (WIFSTOPPED(status)) return true;
+  // Ended: its status is gone, and finish() tells nothing more.
+  ended_ = true;
+  ::close(outFd_);
+  ::close(errFd_);
+  return false;
+}
+
+bool StartedRun::isRunning() {
+  if (ended_) return false;
+  // Asked without taking its status, which finish() takes.
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == 0;
+}
+
+RunResult StartedRun::finish(int signal) {
   RunResult result;
-  drainPipes(outPipe[0], errPipe[0], result.console, result.standardError);
+  if (ended_) return result;
+  if (signal != 0) ::kill(child_, signal);
+  ::kill(child_, SIGCONT);
+  drainPipes(outFd_, errFd_, result.console, result.standardError);
   int status = 0;
   rusage usage{};
-  while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+  while (::wait4(child_, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  ended_ = true;
   result.peakResidentKilobytes = usage.ru_maxrss;
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+RunResult runQuilmar(const std::vector<std::string>& arguments, const RunOptions& options) {
+  return StartedRun(arguments, options).finish();
+}
+
+long long lowestLoadingAddressSpace(const std::vector<std::string>& arguments,
+                                    RunOptions options) {
+  const long long page = ::sysconf(_SC_PAGESIZE);
+  long long tooLow = 0, enough = 256LL << 20;
+  while (enough - tooLow > page) {
+    options.addressSpaceLimit = (tooLow + enough) / 2 / page * page;
+    (runQuilmar(arguments, options).exitStatus == kCannotStart ? tooLow : enough) =
+        options.addressSpaceLimit;
+  }
+  return enough;
 }
 
 std::string maskPlaces(std::string console) {
@@ -304,6 +360,13 @@ std::string goldenTracking(const std::string& name) {
 
 std::string goldenReport(const std::string& name) {
   return readFile(fixture("report/" + name + ".report"));
+}
+
+std::optional<UserIds> unprivilegedUserIds() {
+  if (::geteuid() != 0) return UserIds{::geteuid(), ::getegid()};
+  const std::optional<Account> account = unprivilegedAccount();
+  if (!account) return std::nullopt;
+  return UserIds{account->uid, account->gid};
 }
 
 std::string unprivilegedRunUnavailable(const std::string& workDir) {

@@ -3,6 +3,7 @@
 #ifndef QUILMAR_TESTS_PROGRAM_RUNNER_H_
 #define QUILMAR_TESTS_PROGRAM_RUNNER_H_
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,8 @@ struct RunOptions {
   /// `standardInput`, so that the first file it opens gets descriptor 0.
   bool standardInputClosed = false;
   /// A limit on the descriptors the program may hold (RLIMIT_NOFILE, as
-  /// `ulimit -n`), counting the three standard ones; negative for none.
+  /// `ulimit -n`), counting the three standard ones, which are then the
+  /// only ones it is started with; negative for none.
   long long openFileLimit = -1;
   /// The fault library's settings ("QUILMAR_TEST_...=value", see
   /// tests/faults/fault_shim.cc); when there are any, the library is
@@ -69,6 +71,41 @@ struct RunResult {
 /// default action, as a shell would start it.
 RunResult runQuilmar(const std::vector<std::string>& arguments,
                      const RunOptions& options = {});
+
+/// A run started as runQuilmar starts one and left going, for a test that
+/// acts on the program while it runs; it is ended with SIGKILL if it still
+/// runs when this goes.
+class StartedRun {
+ public:
+  StartedRun(const std::vector<std::string>& arguments, const RunOptions& options = {});
+  ~StartedRun();
+  StartedRun(const StartedRun&) = delete;
+  StartedRun& operator=(const StartedRun&) = delete;
+
+  int pid() const { return child_; }
+  /// Waits until the program has stopped (as the fault library's
+  /// QUILMAR_TEST_OPEN_STOPS_AT stops it); false when it ended instead.
+  bool waitUntilStopped();
+  /// Whether the program has not ended yet (it may be stopped).
+  bool isRunning();
+  /// Sends `signal` (none for 0), lets a stopped program go on, and waits
+  /// for the end: what runQuilmar gives, a signal's end as 128 + its
+  /// number.
+  RunResult finish(int signal = 0);
+
+ private:
+  int child_ = -1;
+  int outFd_ = -1;
+  int errFd_ = -1;
+  bool ended_ = false;
+};
+
+/// The lowest limit on the address space (RLIMIT_AS), to the page, at
+/// which the program that `options` names is loaded at all with
+/// `arguments`: below it the loader cannot map the program and its
+/// libraries, and the run ends with 127 before any code of its own.
+long long lowestLoadingAddressSpace(const std::vector<std::string>& arguments,
+                                    RunOptions options);
 
 /// `console` with every error place ("HHHH:LLLL" after " at address ")
 /// replaced by "XXXX:XXXX", so that reports can be compared byte for byte.
@@ -98,6 +135,15 @@ std::string goldenReport(const std::string& name);
 /// exists, root may switch to it, and as that account a run in `workDir`
 /// starts the program's copy (tried with one run that opens no file).
 std::string unprivilegedRunUnavailable(const std::string& workDir);
+
+/// The user and group that a run with asUnprivilegedUser runs as: this
+/// process's own when it is not root, else those of the account "nobody"
+/// (none: a run cannot be made, as unprivilegedRunUnavailable says).
+struct UserIds {
+  unsigned uid = 0;
+  unsigned gid = 0;
+};
+std::optional<UserIds> unprivilegedUserIds();
 
 /// The environment changes that preload the fault library
 /// (tests/faults/fault_shim.cc) with `faults`, its variables, set; none when

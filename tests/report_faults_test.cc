@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +51,23 @@ TEST(FullDisk, AtEveryOffsetTheReportKeepsWhatTheMediumTook) {
     EXPECT_EQ(readFile(dir.file("report.txt")), report) << name;
     EXPECT_EQ(readFile(dir.file("doors.log")), tracking) << name;
   }
+}
+
+// Guards that the bytes a failed write took are not written again: a
+// report file that takes the first 100 bytes of a block and then fails
+// (EIO, as a failing device may) ends the run with 75, and the ending writes
+// the rest of that block once, so the file holds the report's first 512
+// bytes and nothing after them.
+TEST(FailedWrite, TheBytesItTookAreNotWrittenAgain) {
+  TempDir dir;
+  writeFile(dir.file("doors.log"), goldenTracking("many_doors"));
+  const RunResult run = runQuilmar({"doors.log", "report.txt"},
+                                   {.workDir = dir.path(),
+                                    .faults = {"QUILMAR_TEST_WRITE_FAILS_ONCE_AFTER=100",
+                                               "QUILMAR_TEST_WRITE_FAILS_TO_FILE=report.txt"}});
+  EXPECT_EQ(maskPlaces(run.console), errorReport("Path/File access error"));
+  EXPECT_EQ(run.exitStatus, 75);
+  EXPECT_EQ(readFile(dir.file("report.txt")), goldenReport("many_doors").substr(0, 512));
 }
 
 TEST(ZeroTotalMinutes, TheReportStopsAfterItsHeaderAndAFullMediumReportsSecond) {
@@ -299,83 +319,73 @@ TEST(SameFile, TheReportKeepsTheTrackingFilesPermissions) {
   }
 }
 
-// quilmar doors.log doors.log started with the fault library making the
-// report's first write take its bytes and then wait for a signal.
-class StalledSameFileRun {
- public:
-  explicit StalledSameFileRun(const TempDir& dir) {
-    child_ = ::fork();
-    if (child_ == 0) {
-      const int devNull = ::open("/dev/null", O_RDWR);
-      ::dup2(devNull, STDIN_FILENO), ::dup2(devNull, STDOUT_FILENO), ::dup2(devNull, STDERR_FILENO);
-      ::close(devNull);
-      sigset_t none;
-      sigemptyset(&none);
-      ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) ::signal(signal, SIG_DFL);
-      if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
-      // With nothing inherited above standard error, the report is the
-      // first file opened after the tracking file was closed: descriptor 3.
-      for (int fd = 3; fd < 1024; ++fd) ::close(fd);
-      for (const std::string& change : faultLibraryEnvironment({"QUILMAR_TEST_WRITE_STALLS_TO_FD=3"})) {
-        const size_t equals = change.find('=');
-        ::setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
-      }
-      ::execl(QUILMAR_BINARY, QUILMAR_BINARY, "doors.log", "doors.log", nullptr);
-      ::_exit(127);
+// Waits until the first write of `run`, quilmar doors.log doors.log in
+// `dir` started with the fault library stalling every write to a regular
+// file, has reached the report's new file: the program holds a file in the
+// folder open, other than the tracking file (a file of a name of its own,
+// or one with no name, which the system shows as "#INODE (deleted)"), and
+// has moved its offset. False if the program ended first.
+bool waitForFirstWrite(StartedRun& run, const TempDir& dir) {
+  const std::string process = "/proc/" + std::to_string(run.pid());
+  for (;;) {
+    if (!run.isRunning()) return false;
+    std::error_code ignored;
+    for (const auto& fd : std::filesystem::directory_iterator(process + "/fd", ignored)) {
+      const std::string target = std::filesystem::read_symlink(fd.path(), ignored).string();
+      if (!target.starts_with(dir.path() + "/") || target == dir.file("doors.log")) continue;
+      std::ifstream info(process + "/fdinfo/" + fd.path().filename().string());
+      std::string field;
+      long long position = 0;
+      if (info >> field >> position && field == "pos:" && position > 0) return true;
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // only to look again
   }
-  ~StalledSameFileRun() {
-    if (child_ > 0 && !ended_) {
-      ::kill(child_, SIGKILL);
-      ::waitpid(child_, nullptr, 0);
-    }
-  }
-  // Waits until the first write has reached a file: a new one in `dir`, or
-  // the tracking file itself when that is written in place. False if the
-  // program ended first.
-  bool waitForFirstWrite(const TempDir& dir, const std::string& tracking) {
-    for (;;) {
-      int status;
-      if (::waitpid(child_, &status, WNOHANG) == child_) {
-        ended_ = true;
-        return false;
-      }
-      if (readFile(dir.file("doors.log")) != tracking) return true;
-      for (const std::string& name : directoryEntries(dir.path())) {
-        struct stat entry;
-        if (name != "doors.log" && ::stat(dir.file(name).c_str(), &entry) == 0 && entry.st_size > 0)
-          return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // only to look again
-    }
-  }
-  // Sends `signal` and returns the signal that ended the program, or -1.
-  int endWith(int signal) {
-    ::kill(child_, signal);
-    int status = 0;
-    ::waitpid(child_, &status, 0);
-    ended_ = true;
-    return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
-  }
+}
 
- private:
-  pid_t child_ = -1;
-  bool ended_ = false;
-};
+// Whether the file system of `dir` makes unnamed files (O_TMPFILE).
+bool makesUnnamedFiles(const TempDir& dir) {
+  const int fd = ::open(dir.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd >= 0) ::close(fd);
+  return fd >= 0;
+}
 
 TEST(SameFile, ASignalDuringTheWriteLeavesTheTrackingFileAsItWasAndNoNewFile) {
   const std::string tracking = goldenTracking("many_doors");
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    SCOPED_TRACE(::strsignal(signal));
+  // Where the new file is unnamed nothing is left by any ending, SIGKILL
+  // among them. Where the file system makes no unnamed files (the fault
+  // library says so here) the new file has a hidden name: an ending signal
+  // that can be caught removes it, SIGKILL leaves it.
+  struct Case {
+    const char* what;
+    std::vector<std::string> faults;
+    int signal;
+    size_t hiddenFilesLeft;
+  };
+  const std::vector<std::string> noUnnamedFiles = {"QUILMAR_TEST_NO_UNNAMED_FILES=1"};
+  std::vector<Case> cases;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL}) {
+    cases.push_back({"unnamed", {}, signal, 0});
+    cases.push_back({"named", noUnnamedFiles, signal, signal == SIGKILL ? size_t{1} : 0});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", " + ::strsignal(c.signal));
     TempDir dir;
+    if (c.faults.empty() && !makesUnnamedFiles(dir)) {
+      std::printf("[ skipped  ] the temporary folder's file system makes no unnamed files\n");
+      continue;
+    }
     writeFile(dir.file("doors.log"), tracking);
-    StalledSameFileRun run(dir);
-    ASSERT_TRUE(run.waitForFirstWrite(dir, tracking));
-    EXPECT_EQ(run.endWith(signal), signal);
+    std::vector<std::string> faults = {"QUILMAR_TEST_WRITE_STALLS_TO_REGULAR=1"};
+    faults.insert(faults.end(), c.faults.begin(), c.faults.end());
+    StartedRun run({"doors.log", "doors.log"}, {.workDir = dir.path(), .faults = faults});
+    ASSERT_TRUE(waitForFirstWrite(run, dir));
+    EXPECT_EQ(run.finish(c.signal).exitStatus, 128 + c.signal);
     EXPECT_EQ(readFile(dir.file("doors.log")), tracking);
     std::vector<std::string> left = directoryEntries(dir.path());
     std::erase_if(left, [](const std::string& name) { return name.starts_with("core"); });
+    const auto hidden = std::erase_if(
+        left, [](const std::string& name) { return name.starts_with(".quilmar-"); });
+    EXPECT_EQ(hidden, c.hiddenFilesLeft);
     EXPECT_EQ(left, std::vector<std::string>{"doors.log"});
   }
 }

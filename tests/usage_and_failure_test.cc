@@ -92,6 +92,8 @@ TEST(Failure, OpeningTheTrackingFileMapsEachReason) {
       {"ab:c", 64, "Bad file name"},
       {"KYBD:", 64, "Bad file name"},
       {"c:doors.log", 53, "File not found"},  // a drive letter is accepted
+      {"Z:doors.log", 53, "File not found"},  // in either case
+      {"@:doors.log", 64, "Bad file name"},   // and only a letter
       {".", 75, "Path/File access error"},    // a directory cannot be read
   };
   for (const OpenFailure& c : cases) {

@@ -21,6 +21,9 @@
 //                                          the console on standard output, in
 //                                          hexadecimal, and its output code page
 //                                          ("none" for no console)
+//   windows_fault_helper -Command SCRIPT   stands in for powershell.exe, which
+//                                          Wine lacks: says "script: SCRIPT", the
+//                                          script as the command line handed it
 #include <windows.h>
 
 #include <cstdio>
@@ -170,7 +173,15 @@ int wmain(int argc, wchar_t** argv) {
     ::CloseHandle(file);
     return 0;
   }
+  if (mode == L"-Command" && argc == 3) {
+    std::string script(::WideCharToMultiByte(CP_UTF8, 0, argv[2], -1, nullptr, 0, nullptr, nullptr), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, argv[2], -1, script.data(), static_cast<int>(script.size()),
+                          nullptr, nullptr);
+    script.pop_back();  // the terminating NUL
+    say("script: " + script);
+    return 0;
+  }
   say("usage: windows_fault_helper exclusive PATH | fill PIPE FILE | gone PIPE | "
-      "stalled ERRORS PROGRAM [ARGUMENT...] | console-mode FILE");
+      "stalled ERRORS PROGRAM [ARGUMENT...] | console-mode FILE | -Command SCRIPT");
   return 2;
 }

@@ -6,9 +6,7 @@
 #ifndef QUILMAR_CHECK_CHECK_IN_PIECES_H_
 #define QUILMAR_CHECK_CHECK_IN_PIECES_H_
 
-#include <string>
-
-#include "check/check_run.h"
+#include "check/check_state.h"
 
 namespace quilmar {
 
@@ -19,7 +17,7 @@ namespace quilmar {
 /// (readInPieces): in file order, a piece is taken where quilmar's join
 /// takes its tally and the piece's findings are what the one-pass check
 /// finds there (piecePassesCheck); any other piece is checked in turn.
-void checkLaterRecords(CheckRun& run, const std::string& path);
+void checkLaterRecords(CheckRun& run);
 
 }  // namespace quilmar
 

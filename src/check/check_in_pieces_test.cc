@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "check/check_output.h"
 #include "report/piece_settings.h"
 #include "testing/generated_tracking_files.h"
 #include "testing/test_support.h"
@@ -141,7 +142,7 @@ TEST_F(CheckInPiecesTest, GeneratedFilesCheckTheSameInPieces) {
   }
   // Both ways of the join were taken, many times.
   EXPECT_GT(joined_, 10000u);
-  EXPECT_GT(reread_, 1000u);
+  EXPECT_GT(reread_, 500u);
 }
 
 // Names new to the run inside a piece take the texts near the end of the
@@ -230,6 +231,42 @@ TEST_F(CheckInPiecesTest, APieceStartingWithALoneLineFeedAfterAPieceOutOfStep) {
   // The second piece was checked again, the third taken as checked.
   EXPECT_EQ(counts_.reread, 1u);
   EXPECT_EQ(counts_.joined, counts_.pieces - 1);
+}
+
+// Guards that every piece starts with no record out of place, whatever the
+// piece its thread checked before left behind. One thread checks every
+// piece in order: the third piece starts records out of place (a sixth
+// field) and, within them, a fourth field of 21,000 bytes that the piece's
+// text storage cannot hold, so its check fails part-way through them; the
+// join checks it again in turn, where the field fits. The fourth piece
+// holds usual records only, and three runs of records out of place are
+// shown by then, so that a run its check made up would be taken as counted.
+TEST_F(CheckInPiecesTest, APieceAfterOneThatFailedInsideRecordsOutOfPlace) {
+  constexpr uint64_t kPieceBytes = 32 * 1024;
+  const std::string usual = "01-02-26,00:10,DOOR 1,Sam Ruiz,5\r\n";
+  // A sixth field moves the next record, which the line of four fields
+  // after it ends at its line end.
+  auto outOfPlace = [](const std::string& fourth) {
+    return "01-02-26,00:10,DOOR 2,Sam Ruiz,5,x\r\n01-02-26,00:10," + fourth + ",5\r\n";
+  };
+  auto upTo = [&](std::string bytes, size_t size) {
+    while (bytes.size() + usual.size() <= size) bytes += usual;
+    return bytes;
+  };
+  std::string bytes = usual;
+  const size_t first = bytes.size();
+  bytes = upTo(bytes + outOfPlace("DOOR 3") + usual + outOfPlace("DOOR 4"), first + kPieceBytes);
+  bytes = upTo(bytes, first + 2 * kPieceBytes);
+  // Two usual records first: the piece starts at the line after its
+  // nominal start.
+  bytes = upTo(bytes + usual + usual + outOfPlace("DOOR 5") + usual + outOfPlace(std::string(21000, 'N')),
+               first + 3 * kPieceBytes);
+  bytes = upTo(bytes, first + 5 * kPieceBytes);
+  const std::string inTurn = expectSameInPieces(bytes, {FieldReader::kBlockBytes}, {kPieceBytes}, 1);
+  EXPECT_NE(inTurn.find("and 1 more run of records out of place"), std::string::npos) << inTurn;
+  EXPECT_EQ(inTurn.find("and 2 more runs"), std::string::npos) << inTurn;
+  // The piece that failed was checked again; the usual ones were taken.
+  EXPECT_GE(counts_.joined, 2u);
 }
 
 // Usual records with minutes not whole now and then: the first piece

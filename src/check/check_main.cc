@@ -1,15 +1,16 @@
-// quilmar-check [-q] [--format=text|json] tracking-file [report-file]: what
+// quilmar-check [-q] [--format=text|json] tracking-file|- [report-file]: what
 // quilmar will make of a tracking file, and where and why the file will not
 // give the report its owner expects.
-#include <cstdio>
 #include <new>
 #include <string>
 #include <string_view>
 
+#include "check/check_output.h"
 #include "check/tracking_check.h"
 #include "companion_options.h"
 #include "platform/native_arguments.h"
 #include "platform/native_console.h"
+#include "textio/main_thread.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ constexpr std::string_view kHelp =
     "Usage: quilmar-check [-q] [--format=text|json] tracking-file [report-file]\n"
     "Reads a tracking file exactly as quilmar reads it and tells what quilmar\n"
     "will do with it: the report it writes or the error it ends with, and\n"
-    "where. Findings in the file come first, one a line, as\n"
+    "where. A tracking-file of - is standard input. Findings in the file\n"
+    "come first, one a line, as\n"
     "FILE:LINE:COLUMN: error|warning|note: message [CODE], lines counted as\n"
     "an editor counts them; quilmar-check(1) tells what each code means and\n"
     "how to mend it. The report file's name takes room in quilmar's memory:\n"
@@ -34,24 +36,21 @@ constexpr std::string_view kHelp =
     "report, 2 errors (quilmar fails, or reads records out of place), 3 the\n"
     "check cannot run or its output cannot be written.\n";
 
-void writeStandardError(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
-}
-
-// Writes `text` as its bytes are, on every system: a Windows console shows
-// them as UTF-8 (showUtf8OnConsole), where the C runtime's text mode would
-// take them in another code page. A failure, a write that takes nothing
-// included, is told on standard error and ends the check with status 3.
+// Standard output and standard error take the text as its bytes are, on
+// every system: a line ends in LF alone, where the C runtime's text mode
+// would end it in CR LF on Windows, and a Windows console shows the bytes
+// as UTF-8 (showUtf8OnConsole). A failure of standard output, a write that
+// takes nothing included, is told on standard error and ends the check
+// with status 3.
 int print(std::string_view text, int status) {
   std::string reason;
   if (quilmar::writeStandardOutput(text, &reason)) return status;
-  writeStandardError(quilmar::fileFailureText(kProgram, "standard output", reason));
+  quilmar::writeStandardErrorAsIs(quilmar::fileFailureText(kProgram, "standard output", reason));
   return quilmar::kCannotCheck;
 }
 
 int usageError(const std::string& problem) {
-  writeStandardError(quilmar::usageErrorText(kProgram, problem));
+  quilmar::writeStandardErrorAsIs(quilmar::usageErrorText(kProgram, problem));
   return quilmar::kCannotCheck;
 }
 
@@ -89,7 +88,7 @@ int checkMain(int argc, char** argv) {
                                      : quilmar::checkTrackingFile(tracking);
   const int status = quilmar::checkStatus(result);
   if (!result.cannotRun.empty()) {
-    writeStandardError(quilmar::formatCheckResult(tracking, result));
+    quilmar::writeStandardErrorAsIs(quilmar::formatCheckResult(tracking, result));
     return status;
   }
   return print(json ? quilmar::formatCheckJson(tracking, result)
@@ -97,14 +96,24 @@ int checkMain(int argc, char** argv) {
                status);
 }
 
+// Memory the language cannot get: on the main thread the check ends here,
+// since an exception would need memory of its own; a thread that checks a
+// piece gets std::bad_alloc as without this handler, which gives the piece
+// up to the check in one pass.
+void outOfMemory() {
+  if (!quilmar::onMainThread()) throw std::bad_alloc();
+  quilmar::endCompanionOutOfMemory(kProgram, quilmar::kCannotCheck);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  quilmar::noteMainThread();
+  std::set_new_handler(outOfMemory);
   try {
     return checkMain(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::fflush(stdout);
-    std::fputs("quilmar-check: Out of memory\n", stderr);
+    quilmar::writeStandardErrorAsIs("quilmar-check: Out of memory\n");
     return quilmar::kCannotCheck;
   }
 }

@@ -1,5 +1,5 @@
-// How the check's result is shown: lines in the compilers' form for
-// people and editors, or one JSON document for scripts.
+#include "check/check_output.h"
+
 #include <string>
 
 #include "check/finding_words.h"
@@ -12,7 +12,7 @@ namespace quilmar {
 namespace {
 
 std::string placePrefix(std::string_view fileName, EditorPosition at) {
-  std::string prefix = escapedText(fileName, false);
+  std::string prefix = escapedPath(fileName);
   if (at.line != 0) {
     prefix += ':';
     prefix += std::to_string(at.line);
@@ -51,13 +51,13 @@ std::string namesVerdict(const CheckResult& result) {
   else if (names.error != 0)
     text = "quilmar will end with error " + std::to_string(names.error) + ", \"" +
            std::string(errorMessage(names.error)) + "\", as it takes " +
-           quotedText(names.trackingWord, kWholeText) + " for the tracking file";
+           escapedPath(names.trackingWord, true) + " for the tracking file";
   else if (!names.sameFile)
-    text = "quilmar will read another file, " + quotedText(names.trackingWord, kWholeText) +
+    text = "quilmar will read another file, " + escapedPath(names.trackingWord, true) +
            ", for the tracking file";
   else
     text = "quilmar will read this file and write its report to " +
-           quotedText(names.reportWord, kWholeText);
+           escapedPath(names.reportWord, true);
   return text + "; with the names mended, " + recordsVerdict(result.verdict);
 }
 
@@ -84,7 +84,7 @@ std::string jsonString(std::string_view text) {
 
 std::string formatCheckResult(std::string_view fileName, const CheckResult& result, bool quiet) {
   if (!result.cannotRun.empty())
-    return "quilmar-check: " + escapedText(fileName, false) + ": " + result.cannotRun + "\n";
+    return "quilmar-check: " + escapedPath(fileName) + ": " + result.cannotRun + "\n";
   std::string text;
   for (const FindingLine& line : findingLines(result.findings)) {
     const FindingInfo& info = findingInfo(line.kind);
@@ -96,7 +96,7 @@ std::string formatCheckResult(std::string_view fileName, const CheckResult& resu
 }
 
 std::string formatCheckJson(std::string_view fileName, const CheckResult& result) {
-  const std::string file = jsonString(escapedText(fileName, false));
+  const std::string file = jsonString(escapedPath(fileName));
   std::string json = "{\n  \"file\": " + file + ",\n  \"findings\": [";
   bool firstLine = true;
   for (const FindingLine& line : findingLines(result.findings)) {

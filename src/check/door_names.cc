@@ -30,16 +30,16 @@ NameLikeness compareDoorNames(std::string_view earlier, std::string_view later) 
   if (earlier == later) return NameLikeness::kDistinct;
   if (equalIgnoringCase(earlier, later)) return NameLikeness::kCaseOnly;
   if (withoutEndBlanks(earlier) == withoutEndBlanks(later)) return NameLikeness::kEndBlanksOnly;
-  if (earlier.size() >= kReportNameBytes && later.size() >= kReportNameBytes &&
-      earlier.substr(0, kReportNameBytes) == later.substr(0, kReportNameBytes))
+  if (earlier.size() >= kDoorNameBytes && later.size() >= kDoorNameBytes &&
+      earlier.substr(0, kDoorNameBytes) == later.substr(0, kDoorNameBytes))
     return NameLikeness::kSameInReport;
   return NameLikeness::kDistinct;
 }
 
 bool reportCutsCharacter(std::string_view name) {
-  if (name.size() <= kReportNameBytes) return false;
-  if (!isContinuation(static_cast<unsigned char>(name[kReportNameBytes]))) return false;
-  size_t lead = kReportNameBytes;
+  if (name.size() <= kDoorNameBytes) return false;
+  if (!isContinuation(static_cast<unsigned char>(name[kDoorNameBytes]))) return false;
+  size_t lead = kDoorNameBytes;
   while (lead > 0 && isContinuation(static_cast<unsigned char>(name[lead - 1]))) --lead;
   return lead > 0 && static_cast<unsigned char>(name[lead - 1]) >= 0xC0;
 }

@@ -7,16 +7,15 @@
 #include <cstddef>
 #include <string_view>
 
-namespace quilmar {
+#include "report/report_writer.h"
 
-/// The report shows this many bytes of a door name.
-inline constexpr size_t kReportNameBytes = 13;
+namespace quilmar {
 
 enum class NameLikeness {
   kDistinct,
   kCaseOnly,      // the same but for the case of letters a-z
   kEndBlanksOnly,  // the same once blanks at both ends are cut
-  kSameInReport,  // different, with the same first kReportNameBytes bytes
+  kSameInReport,  // different, with the same first kDoorNameBytes bytes
 };
 
 /// How two different door names are alike, the closest likeness first.

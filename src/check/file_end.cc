@@ -2,36 +2,36 @@
 
 #include <string>
 
-#include "check/field_bytes.h"
 #include "check/finding_words.h"
 #include "check/line_shape.h"
+#include "textio/field_reader.h"
 
 namespace quilmar {
 
 void noteEarlyEnd(CheckRun& run) {
+  const RecordInCheck& record = run.current;
   std::string message;
-  const bool nothingRead = run.recordStart == consumedBytes(run.reader.fields);
-  if (run.recordContent) {
+  const bool nothingRead = record.start == consumedBytes(run.reader.fields);
+  if (record.content) {
     message = "the file ends inside this record, ";
-    message += run.field == 0 ? "before its date"
-                              : "after its " + std::string(kFieldNames[run.field - 1]);
+    message += record.field == 0 ? "before its date"
+                                 : "after its " + std::string(kFieldNames[record.field - 1]);
     message += ": every record needs five fields; complete the record or delete it";
-  } else if (nothingRead && run.recordNumber == 0) {
+  } else if (nothingRead && record.number == 0) {
     message = "the file holds no record; quilmar needs two at least";
   } else if (nothingRead) {
     message = "the file holds one record only: quilmar always reads a second one; add a record";
   } else {
     message = "the file goes on after its last complete record";
-    message += run.recordLineEnds == 0 ? " with blanks: they start"
-               : run.recordLineEnds == 1
+    message += record.lineEnds == 0 ? " with blanks: they start"
+               : record.lineEnds == 1
                    ? " with a blank line: it starts"
-                   : " with " + withThousands(static_cast<int64_t>(run.recordLineEnds)) +
+                   : " with " + withThousands(static_cast<int64_t>(record.lineEnds)) +
                          " blank lines: they start";
     message += " one more record, which the file cuts short; delete what follows the last "
                "record's line end";
   }
-  addFinding(run.findings, FindingKind::kFileEndsEarly, run.recordStart, run.recordAt,
-             std::move(message));
+  addFinding(run.findings, FindingKind::kFileEndsEarly, record.start, record.at, std::move(message));
 }
 
 void noteEndMark(CheckRun& run) {
@@ -39,16 +39,10 @@ void noteEndMark(CheckRun& run) {
   if (windowByte(run.window, end) != kEndOfFileMark) return;
   const uint64_t after = fileSize(run.window) - end - 1;
   if (after == 0) return;
-  addFinding(run.findings, FindingKind::kEndMark, end, positionOf(run.lines, end),
+  addFinding(run.findings, FindingKind::kEndMark, end, positionOf(run.cursor.lines, end),
              "end-of-file mark: quilmar reads nothing after it, and " +
                  countOf(static_cast<int64_t>(after), "byte follows", "bytes follow") +
                  "; delete the mark, or what follows it");
-}
-
-void noteZeroTotal(CheckRun& run) {
-  addFinding(run.findings, FindingKind::kZeroTotal, UINT64_MAX, EditorPosition{},
-             "the minutes add up to 0: quilmar writes the report's ten header lines and then "
-             "fails on the first door's share of the minutes");
 }
 
 }  // namespace quilmar

@@ -3,7 +3,7 @@
 #ifndef QUILMAR_CHECK_FILE_END_H_
 #define QUILMAR_CHECK_FILE_END_H_
 
-#include "check/check_run.h"
+#include "check/check_state.h"
 
 namespace quilmar {
 
@@ -12,9 +12,6 @@ void noteEarlyEnd(CheckRun& run);
 
 /// Data after an end-of-file mark at run.readEnd.
 void noteEndMark(CheckRun& run);
-
-/// The minutes add up to 0: the report fails on its first share.
-void noteZeroTotal(CheckRun& run);
 
 }  // namespace quilmar
 

@@ -61,21 +61,42 @@ std::string_view severityName(Severity severity) {
   return "error";
 }
 
-void addFinding(Findings& findings, FindingKind kind, uint64_t offset, EditorPosition at,
-                std::string message) {
+Finding* newFinding(Findings& findings, FindingKind kind, uint64_t offset, EditorPosition at) {
   FindingsOfKind& of = findings.kind[static_cast<int>(kind)];
+  ++of.total;
   if (of.shownCount < kPlacesShown) {
-    of.shown[of.shownCount++] = Finding{offset, at, std::move(message)};
-    ++of.total;
-  } else {
-    countFinding(findings, kind, at);
+    Finding& shown = of.shown[of.shownCount++];
+    shown = Finding{offset, at, {}};
+    return &shown;
   }
+  if (of.total - 1 == static_cast<uint64_t>(of.shownCount)) of.firstUnshown = at;
+  return nullptr;
 }
 
-void countFinding(Findings& findings, FindingKind kind, EditorPosition at) {
-  FindingsOfKind& of = findings.kind[static_cast<int>(kind)];
-  if (of.total == static_cast<uint64_t>(of.shownCount)) of.firstUnshown = at;
-  ++of.total;
+void countFindings(Findings& findings, FindingKind kind, uint64_t count) {
+  findings.kind[static_cast<int>(kind)].total += count;
+}
+
+void addFinding(Findings& findings, FindingKind kind, uint64_t offset, EditorPosition at,
+                std::string message) {
+  if (Finding* shown = newFinding(findings, kind, offset, at)) shown->message = std::move(message);
+}
+
+void addPieceFindings(Findings& findings, const Findings& piece, uint64_t firstLine) {
+  for (int k = 0; k < kFindingKinds; ++k) {
+    const FindingKind kind = static_cast<FindingKind>(k);
+    const FindingsOfKind& from = piece.kind[k];
+    for (int i = 0; i < from.shownCount; ++i) {
+      const Finding& found = from.shown[i];
+      if (Finding* shown = newFinding(findings, kind, found.offset, placeInFile(found.at, firstLine)))
+        shown->message = found.message;
+    }
+    const uint64_t unshown = from.total - static_cast<uint64_t>(from.shownCount);
+    if (unshown == 0) continue;
+    FindingsOfKind& to = findings.kind[k];
+    if (to.total == static_cast<uint64_t>(to.shownCount)) to.firstUnshown = placeInFile(from.firstUnshown, firstLine);
+    to.total += unshown;
+  }
 }
 
 Severity worstSeverity(const Findings& findings) {
@@ -84,12 +105,6 @@ Severity worstSeverity(const Findings& findings) {
     if (findings.kind[kind].total != 0)
       worst = std::max(worst, kInfo[kind].severity);
   return worst;
-}
-
-bool anyFinding(const Findings& findings) {
-  for (const FindingsOfKind& of : findings.kind)
-    if (of.total != 0) return true;
-  return false;
 }
 
 std::vector<FindingLine> findingLines(const Findings& findings) {

@@ -97,23 +97,40 @@ struct Findings {
   FindingsOfKind kind[kFindingKinds];
 };
 
-/// Whether the next finding of `kind` is shown in full, so that its
-/// message is worth composing.
+/// Whether the next finding of `kind` would be shown in full.
 inline bool showsNext(const Findings& findings, FindingKind kind) {
   return findings.kind[static_cast<int>(kind)].shownCount < kPlacesShown;
 }
 
-/// Adds a finding; its message is kept only while findings of its kind
-/// are still shown.
+/// Whether the next finding of `kind` would only be counted, with no
+/// place to keep: the first not shown is placed already.
+inline bool countsOnly(const Findings& findings, FindingKind kind) {
+  const FindingsOfKind& of = findings.kind[static_cast<int>(kind)];
+  return of.total > static_cast<uint64_t>(of.shownCount);
+}
+
+/// Adds a finding of `kind` at `at`: the one place that decides whether a
+/// finding is shown or only counted. While findings of its kind are still
+/// shown it returns the finding, whose message the caller then writes;
+/// after that it counts it and returns null, so that no message is
+/// composed for nothing.
+Finding* newFinding(Findings& findings, FindingKind kind, uint64_t offset, EditorPosition at);
+
+/// `count` findings of `kind` where countsOnly holds, as newFinding
+/// counts each, for a caller that counts them together.
+void countFindings(Findings& findings, FindingKind kind, uint64_t count);
+
+/// newFinding with its message.
 void addFinding(Findings& findings, FindingKind kind, uint64_t offset, EditorPosition at,
                 std::string message);
 
-/// Adds a finding that is not shown (showsNext was false).
-void countFinding(Findings& findings, FindingKind kind, EditorPosition at);
+/// Adds the findings of a piece of the file, whose places count lines from
+/// 1 at this file's line `firstLine`, as if they had been found here in
+/// their turn.
+void addPieceFindings(Findings& findings, const Findings& piece, uint64_t firstLine);
 
 /// The gravest severity among the findings; kNote when there are none.
 Severity worstSeverity(const Findings& findings);
-bool anyFinding(const Findings& findings);
 
 /// A line of the check's output: a finding shown, or the count of the
 /// findings of its kind not shown (`more`), at the first of them.

@@ -37,6 +37,13 @@ inline void countLines(LineCount& count, std::string_view bytes) {
   count.offset += bytes.size();
 }
 
+/// A place in a piece of the file, whose lines are counted from 1 at the
+/// piece's start, as a place in the file when the piece starts line
+/// `firstLine`.
+inline EditorPosition placeInFile(EditorPosition inPiece, uint64_t firstLine) {
+  return {inPiece.line + firstLine - 1, inPiece.column};
+}
+
 /// The place of `offset`, which lies at or after the counted bytes with no
 /// line feed between them and it.
 inline EditorPosition positionOf(const LineCount& count, uint64_t offset) {

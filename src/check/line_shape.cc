@@ -14,25 +14,20 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-bool isWholeNumber(std::string_view text) {
+// Whether `text`, blanks at its ends cut, reads as a number, whole or with
+// decimals.
+bool readsAsNumber(std::string_view text) {
   const MinutesForm form = minutesForm(trimmed(text));
   return form == MinutesForm::kWhole || form == MinutesForm::kDecimal;
 }
 
-}  // namespace
-
-LineShape lineShape(std::string_view line) {
-  line = line.substr(0, line.find_first_of("\r\n"));
-  LineShape shape;
-  if (trimmed(line).empty()) {
-    shape.fault = LineShape::kBlank;
-    return shape;
-  }
-  // The commas outside quotes: a field whose first byte other than a blank
-  // is a double quote runs to the next double quote.
+// The commas of `line` outside quotes, up to `most` of them: a field
+// whose first byte other than a blank is a double quote runs to the next
+// double quote.
+std::vector<size_t> commasOutsideQuotes(std::string_view line, size_t most) {
   std::vector<size_t> commas;
   bool fieldStart = true, inQuotes = false;
-  for (size_t i = 0; i < line.size(); ++i) {
+  for (size_t i = 0; i < line.size() && commas.size() < most; ++i) {
     const char c = line[i];
     if (inQuotes) {
       inQuotes = c != '"';
@@ -46,6 +41,28 @@ LineShape lineShape(std::string_view line) {
       fieldStart = false;
     }
   }
+  return commas;
+}
+
+// The line `text` starts, without its line end.
+std::string_view lineOf(std::string_view text) { return text.substr(0, text.find_first_of("\r\n")); }
+
+}  // namespace
+
+std::string_view firstField(std::string_view text) {
+  const std::string_view line = lineOf(text);
+  const std::vector<size_t> commas = commasOutsideQuotes(line, 1);
+  return trimmed(line.substr(0, commas.empty() ? line.size() : commas[0]));
+}
+
+LineShape lineShape(std::string_view line) {
+  line = lineOf(line);
+  LineShape shape;
+  if (trimmed(line).empty()) {
+    shape.fault = LineShape::kBlank;
+    return shape;
+  }
+  const std::vector<size_t> commas = commasOutsideQuotes(line, line.size());
   shape.fields = static_cast<int>(commas.size()) + 1;
   const auto field = [&](int k) {
     const size_t from = k == 0 ? 0 : commas[k - 1] + 1;
@@ -67,8 +84,8 @@ LineShape lineShape(std::string_view line) {
     int joined = -1;
     for (int k = 1; k < shape.fields && joined < 0; ++k)
       if (!field(k).empty() && field(k)[0] == ' ' && k - 1 <= kMinutesField) joined = k - 1;
-    if (joined < 0 && extra == 1 && isWholeNumber(field(kMinutesField)) &&
-        isWholeNumber(field(kMinutesField + 1)))
+    if (joined < 0 && extra == 1 && readsAsNumber(field(kMinutesField)) &&
+        readsAsNumber(field(kMinutesField + 1)))
       joined = kMinutesField;
     if (joined >= 0) {
       shape.fault = LineShape::kCommaInField;

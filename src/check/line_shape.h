@@ -10,11 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "report/tracking_record.h"
+
 namespace quilmar {
 
-/// The fields of a record, and the names the check gives them.
-inline constexpr int kRecordFields = 5;
-inline constexpr int kMinutesField = 4;
+/// The fields of a record, its texts and then its minutes, and the names
+/// the check gives them.
+inline constexpr int kMinutesField = kRecordTexts;
+inline constexpr int kRecordFields = kMinutesField + 1;
 inline constexpr std::string_view kFieldNames[kRecordFields] = {
     "date", "second field", "door name", "fourth field", "minutes"};
 
@@ -42,6 +45,10 @@ struct LineShape {
 /// The shape of `line`, from its first byte to its line end (CR, LF and
 /// what follows are not part of it).
 LineShape lineShape(std::string_view line);
+
+/// The field that starts `text`, as its owner wrote it: up to the first
+/// comma outside quotes or the end of its line, blanks at its ends cut.
+std::string_view firstField(std::string_view text);
 
 }  // namespace quilmar
 

@@ -37,5 +37,20 @@ TEST(LineShapeTest, FindsTheFieldThatHoldsTheCommaTooMany) {
   }
 }
 
+// The field a text starts, as its owner wrote it: minutes that quilmar
+// ends at a blank, told as written.
+TEST(LineShapeTest, TheFirstFieldIsTheOwners) {
+  const struct {
+    std::string text;
+    std::string field;
+  } cases[] = {
+      {"12 min\r\n12-01-26,08:27", "12 min"},   {"  26  ,x", "26"},
+      {"Sam Ward,12\r\n", "Sam Ward"},         {"\" BBS\",Sam Ward,12", "\" BBS\""},
+      {"\"a, b\" c,d", "\"a, b\" c"},          {"12\n5,6", "12"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(firstField(c.text), c.field) << c.text;
+}
+
 }  // namespace
 }  // namespace quilmar

@@ -1,22 +1,31 @@
 // The minutes of a record: what quilmar counts for a minutes field that is
-// empty, in quotes or no plain number, and what the rounding of minutes
-// that are not whole does.
+// empty, in quotes or no plain number, and what the rounding of the first
+// record's minutes does.
 #ifndef QUILMAR_CHECK_MINUTES_FINDINGS_H_
 #define QUILMAR_CHECK_MINUTES_FINDINGS_H_
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "check/check_run.h"
+#include "check/check_state.h"
 #include "check/field_bytes.h"
+#include "check/minutes_text.h"
 
 namespace quilmar {
 
-/// Findings on the text of a minutes field at `at`; `value` is what the
-/// reader made of it.
-void noteMinutesText(CheckRun& run, std::string_view text, uint64_t offset, EditorPosition at,
-                     double value);
+/// The finding on the text of a minutes field at `at` that is no number
+/// as written (`form`); `value` is what the reader made of it.
+void noteMinutesForm(CheckRun& run, MinutesForm form, std::string_view text, uint64_t offset,
+                     EditorPosition at, double value);
+
+/// Findings on the text of a minutes field at `at`: none for the usual
+/// number, so that every record can ask in line.
+inline void noteMinutesText(CheckRun& run, std::string_view text, uint64_t offset,
+                            EditorPosition at, double value) {
+  const MinutesForm form = minutesForm(text);
+  if (form != MinutesForm::kWhole && form != MinutesForm::kDecimal) [[unlikely]]
+    noteMinutesForm(run, form, text, offset, at, value);
+}
 
 /// After the minutes field of a record read field by field: how it ended
 /// (a sixth field, minutes that end at a blank) and, in a record in place,

@@ -4,6 +4,7 @@
 #ifndef QUILMAR_CHECK_MINUTES_TEXT_H_
 #define QUILMAR_CHECK_MINUTES_TEXT_H_
 
+#include <cstddef>
 #include <string_view>
 
 namespace quilmar {
@@ -17,8 +18,21 @@ enum class MinutesForm {
 };
 
 /// The form of `text`, a minutes field from its first byte other than a
-/// blank up to the byte that ends it.
-MinutesForm minutesForm(std::string_view text);
+/// blank up to the byte that ends it. Asked of every record's minutes, so
+/// it is in line.
+inline MinutesForm minutesForm(std::string_view text) {
+  if (text.empty()) return MinutesForm::kEmpty;
+  if (text[0] == '"') return MinutesForm::kQuoted;
+  size_t i = text[0] == '+' || text[0] == '-' ? 1 : 0;
+  int digits = 0, points = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') ++digits;
+    else if (text[i] == '.') ++points;
+    else return MinutesForm::kNoNumber;
+  }
+  if (digits == 0 || points > 1) return MinutesForm::kNoNumber;
+  return points == 0 ? MinutesForm::kWhole : MinutesForm::kDecimal;
+}
 
 }  // namespace quilmar
 

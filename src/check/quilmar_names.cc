@@ -1,8 +1,12 @@
 #include "check/quilmar_names.h"
 
+#include <algorithm>
+
 #include "command_line.h"
+#include "driver.h"
 #include "platform/native_files.h"
 #include "report/tracking_reader.h"
+#include "textio/file_name.h"
 #include "textio/file_services.h"
 #include "textio/program_endings.h"
 #include "textio/run_time_error.h"
@@ -12,26 +16,24 @@ namespace quilmar {
 
 std::string nameProblem(std::string_view name) {
   if (name.empty()) return "an empty name is no word on quilmar's command line";
-  for (size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    if (c == ' ') return "a blank ends a word on quilmar's command line";
-    if (c == '\t') return "a tab ends a word on quilmar's command line";
-    if (c == '\r') return "a carriage return ends quilmar's command line";
-    const bool driveColon = c == ':' && i == 1 && ((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z');
-    if (std::string_view("*?\"+,;<=>[]|:").find(c) != std::string_view::npos && !driveColon)
-      return std::string("quilmar's file names hold no '") + c + "'";
-  }
-  return {};
+  const size_t tailEnd = name.find_first_of(kTailEnds);
+  const size_t wordEnd = name.find_first_of(kWordSeparators);
+  const size_t badByte = badFileNameByte(name);
+  const size_t first = std::min({tailEnd, wordEnd, badByte});
+  if (first == std::string_view::npos) return {};
+  const char c = name[first];
+  if (first == tailEnd)
+    return std::string(c == '\r' ? "a carriage return" : "a NUL") + " ends quilmar's command line";
+  if (first == wordEnd) return std::string(c == ' ' ? "a blank" : "a tab") + " ends a word on quilmar's command line";
+  return std::string("quilmar's file names hold no '") + c + "'";
 }
 
 NameOutcome nameOutcome(std::string_view tracking, std::string_view report,
                         const std::string& checkedPath) {
   NameOutcome outcome;
-  resetErrorState();
-  resetTextStorage();
-  openFiles() = OpenFiles();
-  const std::string tail = std::string(tracking) + " " + std::string(report);
-  const CommandWords words = splitCommandLine(takeCommandTail(tail), MaxArgs);
+  startFreshRun();
+  ReportWriter writer;
+  const CommandWords words = startRun(writer, std::string(tracking) + " " + std::string(report));
   if (words.count < 2) {
     outcome.usage = true;
   } else {
@@ -46,9 +48,7 @@ NameOutcome nameOutcome(std::string_view tracking, std::string_view report,
       outcome.error = failure.number;
     }
   }
-  resetErrorState();
-  resetTextStorage();
-  openFiles() = OpenFiles();
+  startFreshRun();
   return outcome;
 }
 

@@ -29,9 +29,9 @@ struct NameOutcome {
   bool sameFile = false;
 };
 
-/// Runs quilmar's start on "TRACKING REPORT" as far as the opening of the
-/// tracking file, whose path is compared with `checkedPath`. It leaves
-/// quilmar's state reset.
+/// Runs quilmar's start (startRun) on "TRACKING REPORT" as far as the
+/// opening of the tracking file, whose path is compared with
+/// `checkedPath`. It leaves quilmar's state as a fresh run finds it.
 NameOutcome nameOutcome(std::string_view tracking, std::string_view report,
                         const std::string& checkedPath);
 

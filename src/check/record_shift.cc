@@ -5,24 +5,14 @@
 #include "check/finding_words.h"
 #include "check/line_shape.h"
 #include "companion_text.h"
+#include "platform/native_conventions.h"
 
 namespace quilmar {
 
 namespace {
 
-// The conversion that makes every line end CR LF, once or twice run.
-constexpr std::string_view kConversion = "sed 's/\\r*$/\\r/'";
-
 // The mark of a finding from a line read on its own.
 constexpr std::string_view kLineAlone = "read on its own, this line: ";
-
-void add(CheckRun& run, FindingKind kind, uint64_t offset, EditorPosition at,
-         const std::string& message) {
-  if (showsNext(run.findings, kind))
-    addFinding(run.findings, kind, offset, at, message);
-  else
-    countFinding(run.findings, kind, at);
-}
 
 std::string fieldName(int field) { return std::string(kFieldNames[field]); }
 
@@ -53,156 +43,161 @@ std::string shortLineMessage(int fields) {
          "missing fields";
 }
 
+// The finding kind of a cause.
+FindingKind causeKind(Cause::Kind kind) {
+  switch (kind) {
+    case Cause::kBlankLine: return FindingKind::kBlankLineField;
+    case Cause::kCrCrLf: return FindingKind::kCrCrLf;
+    case Cause::kLineFeed: return FindingKind::kLoneLineFeed;
+    case Cause::kCommaInField: return FindingKind::kCommaInField;
+    case Cause::kSixthField: return FindingKind::kSixthField;
+    case Cause::kMinutesEndEarly: return FindingKind::kMinutesEndEarly;
+    case Cause::kShortLine:
+    case Cause::kNone: break;
+  }
+  return FindingKind::kShortLine;
+}
+
+// What a cause does, and its fix; `line` is the shape of the record's line.
+std::string causeMessage(const Cause& cause, const LineShape& line) {
+  switch (cause.kind) {
+    case Cause::kBlankLine:
+      return "blank line: quilmar reads it as the " + fieldName(cause.field) +
+             " of a record, and the record's further fields out of place; delete it";
+    case Cause::kCrCrLf:
+      return "stray carriage return before the line end (CR CR LF, as in a file converted "
+             "to CR LF twice): quilmar reads it as an empty " + fieldName(cause.field) +
+             "; make the line ends CR LF: " + std::string(lineEndConversion());
+    case Cause::kLineFeed:
+      return "line feed without a carriage return: no line end for quilmar, which reads the "
+             "next line on in the same field; convert the line ends to CR LF: " +
+             std::string(lineEndConversion());
+    case Cause::kCommaInField:
+      return commaMessage(line);
+    case Cause::kSixthField:
+      return extraFieldMessage(line.fault == LineShape::kExtraField ? line.text : "");
+    case Cause::kMinutesEndEarly:
+      return "minutes " + quotedText(cause.text) + " end at the blank: quilmar counts " +
+             cause.value + " and reads the rest as the next field; write the number alone";
+    case Cause::kShortLine:
+      return shortLineMessage(cause.field + 1);
+    case Cause::kNone:
+      break;
+  }
+  return "the record ends inside this line: quilmar reads the records after it out of "
+         "place; give the line five fields";
+}
+
 // The cause of a record that moves the next, told at its byte.
 void tellCause(CheckRun& run) {
-  Cause cause = run.recordCause;
-  const LineShape line = run.recordStartsLine ? lineShape(run.recordLine) : LineShape{};
+  const RecordInCheck& record = run.current;
+  Cause cause = record.cause;
+  // The record started its line in place, or it would be out of place: its
+  // line as its owner wrote it, which the window keeps from its start.
+  const LineShape line =
+      lineShape(windowBytes(run.window, record.start, FileWindow::kLongestView));
   const bool ofOneByte = cause.kind == Cause::kBlankLine || cause.kind == Cause::kCrCrLf ||
                          cause.kind == Cause::kLineFeed;
   // A comma too many shows in the line as a whole, whatever it made the
   // minutes look like.
   if (!ofOneByte && (line.fault == LineShape::kCommaInField || line.fault == LineShape::kExtraField)) {
     cause.kind = line.fault == LineShape::kCommaInField ? Cause::kCommaInField : Cause::kSixthField;
-    cause.offset = run.recordStart + line.column;
-    cause.at = EditorPosition{run.recordAt.line, run.recordAt.column + line.column};
+    cause.offset = record.start + line.column;
+    cause.at = EditorPosition{record.at.line, record.at.column + line.column};
   }
-  FindingKind kind = FindingKind::kShortLine;
-  std::string message;
-  switch (cause.kind) {
-    case Cause::kBlankLine:
-      kind = FindingKind::kBlankLineField;
-      message = "blank line: quilmar reads it as the " + fieldName(cause.field) +
-                " of a record, and the record's further fields out of place; delete it";
-      break;
-    case Cause::kCrCrLf:
-      kind = FindingKind::kCrCrLf;
-      message = "stray carriage return before the line end (CR CR LF, as in a file converted "
-                "to CR LF twice): quilmar reads it as an empty " + fieldName(cause.field) +
-                "; make the line ends CR LF: " + std::string(kConversion);
-      break;
-    case Cause::kLineFeed:
-      kind = FindingKind::kLoneLineFeed;
-      message = "line feed without a carriage return: no line end for quilmar, which reads the "
-                "next line on in the same field; convert the line ends to CR LF: " +
-                std::string(kConversion);
-      break;
-    case Cause::kCommaInField:
-      kind = FindingKind::kCommaInField;
-      message = commaMessage(line);
-      break;
-    case Cause::kSixthField:
-      kind = FindingKind::kSixthField;
-      message = extraFieldMessage(line.fault == LineShape::kExtraField ? line.text : "");
-      break;
-    case Cause::kMinutesEndEarly:
-      kind = FindingKind::kMinutesEndEarly;
-      message = "minutes " + quotedText(cause.text) + " end at the blank: quilmar counts " +
-                cause.value + " and reads the rest as the next field; write the number alone";
-      break;
-    case Cause::kShortLine:
-      message = shortLineMessage(cause.field + 1);
-      break;
-    case Cause::kNone:
-      // Nothing in the record's bytes told why: the place is where it ends.
-      cause.offset = run.lines.offset;
-      cause.at = positionOf(run.lines, run.lines.offset);
-      message = "the record ends inside this line: quilmar reads the records after it out of "
-                "place; give the line five fields";
-      break;
+  if (cause.kind == Cause::kNone) {
+    // Nothing in the record's bytes told why: the place is where it ends.
+    cause.offset = run.cursor.lines.offset;
+    cause.at = positionOf(run.cursor.lines, run.cursor.lines.offset);
   }
-  add(run, kind, cause.offset, cause.at, message);
+  if (Finding* shown = newFinding(run.findings, causeKind(cause.kind), cause.offset, cause.at))
+    shown->message = causeMessage(cause, line);
 }
 
 // The records out of place, told at the first of them, once they end.
 void tellShift(CheckRun& run, bool toTheEnd) {
-  if (!showsNext(run.findings, FindingKind::kShiftedRecord)) {
-    countFinding(run.findings, FindingKind::kShiftedRecord, run.shiftAt);
-    return;
-  }
-  const uint64_t records = run.shiftRecords;
-  const uint64_t lastLine = run.previousByte == '\n' ? run.lines.line - 1 : run.lines.line;
-  std::string message =
-      countOf(static_cast<int64_t>(records), "record", "records") + " out of place from here";
-  message += toTheEnd ? " to the end of the file" : " to line " + withThousands(static_cast<int64_t>(lastLine));
-  message += ": each starts inside a line, so quilmar takes its fields for other fields and the "
-             "report does not say what the file says; mend the cause above";
-  addFinding(run.findings, FindingKind::kShiftedRecord, run.shiftStart, run.shiftAt, message);
+  const RecordsOutOfPlace& shift = run.shift;
+  Finding* shown = newFinding(run.findings, FindingKind::kShiftedRecord, shift.start, shift.at);
+  if (shown == nullptr) return;
+  const LineCount& lines = run.cursor.lines;
+  const uint64_t lastLine = run.cursor.previousByte == '\n' ? lines.line - 1 : lines.line;
+  shown->message = countOf(static_cast<int64_t>(shift.records), "record", "records") +
+                   " out of place from here" +
+                   (toTheEnd ? " to the end of the file"
+                             : " to line " + withThousands(static_cast<int64_t>(lastLine))) +
+                   ": each starts inside a line, so quilmar takes its fields for other fields "
+                   "and the report does not say what the file says; mend the cause above";
 }
 
 }  // namespace
 
 void noteCause(CheckRun& run, Cause cause) {
-  if (run.recordCause.kind == Cause::kNone) run.recordCause = std::move(cause);
-}
-
-void noteRecordLine(CheckRun& run) {
-  run.recordStartsLine = run.atLineStart && !run.inShift;
-  if (!run.recordStartsLine) return;
-  const std::string_view bytes = windowBytes(run.window, run.recordStart, FileWindow::kLongestView);
-  run.recordLine.assign(bytes.substr(0, bytes.find('\n')));
+  if (run.current.cause.kind == Cause::kNone) run.current.cause = std::move(cause);
 }
 
 void startRecordShift(CheckRun& run) {
-  if (run.atLineStart) return;
-  if (!run.inShift) {
-    run.inShift = true;
-    run.shiftStart = run.recordStart;
-    run.shiftAt = run.recordAt;
-    run.shiftRecords = 0;
+  CheckCursor& cursor = run.cursor;
+  if (!cursor.inShift) {
+    cursor.inShift = true;
+    run.shift = RecordsOutOfPlace{run.current.start, run.current.at, 0};
   }
-  ++run.shiftRecords;
+  ++run.shift.records;
 }
 
 void endRecordShift(CheckRun& run) {
-  if (!run.atLineStart && !run.inShift) tellCause(run);
-  if (run.atLineStart && run.inShift) {
+  CheckCursor& cursor = run.cursor;
+  if (!cursor.atLineStart && !cursor.inShift) tellCause(run);
+  if (cursor.atLineStart && cursor.inShift) {
     tellShift(run, false);
-    run.inShift = false;
+    cursor.inShift = false;
   }
 }
 
 void endShiftAtFailure(CheckRun& run) {
-  if (run.inShift) tellShift(run, true);
-  run.inShift = false;
+  if (run.cursor.inShift) tellShift(run, true);
+  run.cursor.inShift = false;
 }
 
 void readLineAlone(CheckRun& run, uint64_t lineStart) {
   std::string_view line = windowBytes(run.window, lineStart, FileWindow::kLongestView);
   if (line.empty()) return;  // no line: the data ended
-  line = line.substr(0, line.find_first_of(std::string_view("\n\x1a", 2)));
+  // Its line feed ends it, as it ends an editor's line, or the end of the
+  // data.
+  constexpr char kLineStops[] = {'\n', static_cast<char>(kEndOfFileMark)};
+  line = line.substr(0, line.find_first_of(std::string_view(kLineStops, 2)));
   const LineShape shape = lineShape(line);
-  const EditorPosition at{run.lines.line, 1 + shape.column};
-  const uint64_t offset = lineStart + shape.column;
-  const std::string mark(kLineAlone);
+  if (shape.fault == LineShape::kNone) return;
+  FindingKind kind = FindingKind::kShortLine;
   switch (shape.fault) {
     case LineShape::kNone:
-      return;
-    case LineShape::kBlank:
-      add(run, FindingKind::kBlankLineField, offset, at, mark + "blank; delete it");
-      return;
-    case LineShape::kFewFields:
-      add(run, FindingKind::kShortLine, offset, at, mark + shortLineMessage(shape.fields));
-      return;
-    case LineShape::kCommaInField:
-      add(run, FindingKind::kCommaInField, offset, at, mark + commaMessage(shape));
-      return;
-    case LineShape::kExtraField:
-      add(run, FindingKind::kSixthField, offset, at, mark + extraFieldMessage(shape.text));
-      return;
-    case LineShape::kMinutesQuoted:
-      add(run, FindingKind::kMinutesQuoted, offset, at,
-          mark + "minutes in quotes, " +
-              quotedText(withoutQuotes(shape.text)) +
-              ": a number field knows no quotes; remove them");
-      return;
-    case LineShape::kMinutesEmpty:
-      add(run, FindingKind::kMinutesEmpty, offset, at, mark + "no minutes; write them");
-      return;
-    case LineShape::kMinutesNoNumber:
-      add(run, FindingKind::kMinutesNoNumber, offset, at,
-          mark + "minutes " + quotedText(shape.text) + " are no plain number; write them as one");
-      return;
+    case LineShape::kFewFields: break;
+    case LineShape::kBlank: kind = FindingKind::kBlankLineField; break;
+    case LineShape::kCommaInField: kind = FindingKind::kCommaInField; break;
+    case LineShape::kExtraField: kind = FindingKind::kSixthField; break;
+    case LineShape::kMinutesQuoted: kind = FindingKind::kMinutesQuoted; break;
+    case LineShape::kMinutesEmpty: kind = FindingKind::kMinutesEmpty; break;
+    case LineShape::kMinutesNoNumber: kind = FindingKind::kMinutesNoNumber; break;
   }
+  Finding* shown = newFinding(run.findings, kind, lineStart + shape.column,
+                              EditorPosition{run.cursor.lines.line, 1 + shape.column});
+  if (shown == nullptr) return;
+  std::string message(kLineAlone);
+  switch (shape.fault) {
+    case LineShape::kNone: break;
+    case LineShape::kBlank: message += "blank; delete it"; break;
+    case LineShape::kFewFields: message += shortLineMessage(shape.fields); break;
+    case LineShape::kCommaInField: message += commaMessage(shape); break;
+    case LineShape::kExtraField: message += extraFieldMessage(shape.text); break;
+    case LineShape::kMinutesQuoted:
+      message += "minutes in quotes, " + quotedText(withoutQuotes(shape.text)) +
+                 ": a number field knows no quotes; remove them";
+      break;
+    case LineShape::kMinutesEmpty: message += "no minutes; write them"; break;
+    case LineShape::kMinutesNoNumber:
+      message += "minutes " + quotedText(shape.text) + " are no plain number; write them as one";
+      break;
+  }
+  shown->message = std::move(message);
 }
 
 }  // namespace quilmar

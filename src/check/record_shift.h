@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "check/check_run.h"
+#include "check/check_state.h"
 
 namespace quilmar {
 
@@ -16,23 +16,21 @@ namespace quilmar {
 /// cause in a record is the one that counts.
 void noteCause(CheckRun& run, Cause cause);
 
-/// Before a record read field by field that starts a line in place: the
-/// shape of its line, from which the comma too many is told.
-void noteRecordLine(CheckRun& run);
-
-/// Before a record: one that starts inside a line is out of place.
+/// Before a record that starts inside a line: it is out of place.
 void startRecordShift(CheckRun& run);
 
-/// After a record: one that ends inside a line, itself in place, moves the
-/// next (its cause is told); one out of place that ends at a line's end,
-/// or at the data's end, ends the records out of place (they are told).
+/// After a record that ends inside a line while in place, or at a line's
+/// end while out of place: the first moves the next (its cause is told),
+/// the second, ending at a line's end or at the data's end, ends the
+/// records out of place (they are told).
 void endRecordShift(CheckRun& run);
 
 /// The file ends inside a record while records are out of place.
 void endShiftAtFailure(CheckRun& run);
 
-/// Reads the line that starts at `lineStart` (line run.lines.line) on its
-/// own, as a record, and tells the mistakes it holds, marked as such.
+/// Reads the line that starts at `lineStart` (line run.cursor.lines.line)
+/// on its own, as a record, and tells the mistakes it holds, marked as
+/// such.
 void readLineAlone(CheckRun& run, uint64_t lineStart);
 
 }  // namespace quilmar

@@ -1,12 +1,12 @@
 #include "check/table_findings.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include "check/door_names.h"
 #include "check/finding_words.h"
 #include "companion_text.h"
 #include "report/door_table.h"
+#include "report/report_writer.h"
 #include "textio/text_storage.h"
 
 namespace quilmar {
@@ -22,48 +22,44 @@ std::string placeText(EditorPosition at) {
 
 }  // namespace
 
-void addToTable(CheckRun& run) {
-  run.phase = CheckRun::kAdding;
-  const float minutes = run.record.minutes;
-  const bool whole = minutes == std::nearbyint(minutes);
-  int slot = 0;
-  int32_t doorBefore = 0;
-  const int32_t totalBefore = run.totals.totalMinutes;
-  if (!whole) {
-    slot = findDoor(run.table, run.record.doorName());
-    if (slot != 0) doorBefore = run.table.minutes[slot - 1];
-  }
-  const int16_t doorsBefore = run.table.count;
-  addRecord(run.table, run.totals, run.record);
-  if (run.table.count != doorsBefore) noteDoorPlace(run, run.table.count);
-  if (!whole) {
-    if (slot == 0) slot = findDoor(run.table, run.record.doorName());
-    if (showsNext(run.findings, FindingKind::kMinutesRounded)) {
-      const int64_t doorAdded = int64_t{run.table.minutes[slot - 1]} - doorBefore;
-      const int64_t totalAdded = int64_t{run.totals.totalMinutes} - totalBefore;
-      addFinding(run.findings, FindingKind::kMinutesRounded, run.recordStart, run.minutesAt,
-                 "minutes " + minutesValue(minutes) + " are not whole: quilmar adds " +
-                     withThousands(doorAdded) + " to the door's minutes and " +
-                     withThousands(totalAdded) + " to the total");
-    } else {
-      countFinding(run.findings, FindingKind::kMinutesRounded, run.minutesAt);
-    }
-  }
-  run.peakStorage = std::max(run.peakStorage, textStorageInUse());
+SumsBefore sumsBefore(const CheckRun& run) {
+  SumsBefore sums;
+  sums.slot = findDoor(run.table, run.record.doorName());
+  if (sums.slot != 0) sums.door = run.table.minutes[sums.slot - 1];
+  sums.total = run.totals.totalMinutes;
+  return sums;
+}
+
+void noteRounding(CheckRun& run, const SumsBefore& before) {
+  const EditorPosition at = minutesPlace(run);
+  Finding* shown = newFinding(run.findings, FindingKind::kMinutesRounded, run.current.start, at);
+  if (shown == nullptr) return;
+  const int slot = before.slot != 0 ? before.slot : findDoor(run.table, run.record.doorName());
+  const int64_t doorAdded = int64_t{run.table.minutes[slot - 1]} - before.door;
+  const int64_t totalAdded = int64_t{run.totals.totalMinutes} - before.total;
+  shown->message = "minutes " + minutesValue(run.record.minutes) + " are not whole: quilmar adds " +
+                   withThousands(doorAdded) + " to the door's minutes and " +
+                   withThousands(totalAdded) + " to the total";
+}
+
+void noteDoorPlace(CheckRun& run, int slot) {
+  DoorPlaces& doors = run.doors;
+  doors.at[slot - 1] = doorNamePlace(run);
+  doors.offset[slot - 1] = run.current.start;
+  doors.noted = slot;
 }
 
 void noteDoorNames(CheckRun& run) {
-  for (int slot = 1; slot <= run.doorsNoted; ++slot) {
-    const uint64_t offset = run.doorOffset[slot - 1];
-    const EditorPosition at = run.doorAt[slot - 1];
+  const DoorPlaces& doors = run.doors;
+  for (int slot = 1; slot <= doors.noted; ++slot) {
+    const uint64_t offset = doors.offset[slot - 1];
+    const EditorPosition at = doors.at[slot - 1];
     const std::string& name = run.table.name[slot - 1];
     if (reportCutsCharacter(name)) {
-      if (showsNext(run.findings, FindingKind::kDoorCutCharacter))
-        addFinding(run.findings, FindingKind::kDoorCutCharacter, offset, at,
-                   "door name " + quotedText(name) + " is cut inside a character by the report's " +
-                       std::to_string(kReportNameBytes) + "-byte name column; shorten it");
-      else
-        countFinding(run.findings, FindingKind::kDoorCutCharacter, at);
+      if (Finding* shown = newFinding(run.findings, FindingKind::kDoorCutCharacter, offset, at))
+        shown->message = "door name " + quotedText(name) +
+                         " is cut inside a character by the report's " +
+                         std::to_string(kDoorNameBytes) + "-byte name column; shorten it";
     }
     for (int earlier = 1; earlier < slot; ++earlier) {
       const std::string& other = run.table.name[earlier - 1];
@@ -72,24 +68,20 @@ void noteDoorNames(CheckRun& run) {
       const FindingKind kind = likeness == NameLikeness::kCaseOnly       ? FindingKind::kDoorCase
                                : likeness == NameLikeness::kEndBlanksOnly ? FindingKind::kDoorEndBlanks
                                                                           : FindingKind::kDoorSameInReport;
-      if (!showsNext(run.findings, kind)) {
-        countFinding(run.findings, kind, at);
-        continue;
-      }
+      Finding* shown = newFinding(run.findings, kind, offset, at);
+      if (shown == nullptr) continue;
       const std::string both = "door name " + quotedText(name) + " and " + quotedText(other) +
-                               " (at " + placeText(run.doorAt[earlier - 1]) + ")";
-      std::string message;
+                               " (at " + placeText(doors.at[earlier - 1]) + ")";
       if (kind == FindingKind::kDoorCase)
-        message = both + " differ only in case: quilmar counts two doors; write them alike";
+        shown->message = both + " differ only in case: quilmar counts two doors; write them alike";
       else if (kind == FindingKind::kDoorEndBlanks)
-        message = both + " differ only in blanks at their ends: quilmar counts two doors; remove "
-                         "the blanks";
+        shown->message = both + " differ only in blanks at their ends: quilmar counts two doors; "
+                                "remove the blanks";
       else
-        message = both + " both show as " +
-                  quotedText(std::string_view(name).substr(0, kReportNameBytes)) +
-                  " in the report; make their first " + std::to_string(kReportNameBytes) +
-                  " bytes differ";
-      addFinding(run.findings, kind, offset, at, std::move(message));
+        shown->message = both + " both show as " +
+                         quotedText(std::string_view(name).substr(0, kDoorNameBytes)) +
+                         " in the report; make their first " + std::to_string(kDoorNameBytes) +
+                         " bytes differ";
     }
   }
 }
@@ -102,18 +94,25 @@ void noteLimits(CheckRun& run, bool complete) {
   if (run.table.count >= kDoorSlots * 9 / 10)
     limit(countOf(run.table.count, "distinct door name", "distinct door names") + " of the " +
           withThousands(kDoorSlots) + " quilmar can hold");
-  if (run.peakStorage >= kTextStorageBytes * 9 / 10)
+  if (run.peakStorage >= kStorageNearFull)
     limit("the texts quilmar holds take up to " + withThousands(static_cast<int64_t>(run.peakStorage)) +
           " of its " + withThousands(kTextStorageBytes) + " bytes of text storage (door names, "
           "dates, the fields of a record and the file names)");
   constexpr int64_t kNear = int64_t{INT32_MAX} * 9 / 10;
   if (!complete) return;
+  // The sums are signed 32-bit numbers.
+  const std::string most = "the most quilmar can count, " + withThousands(INT32_MAX);
   if (std::abs(int64_t{run.totals.totalMinutes}) >= kNear)
-    limit("total minutes " + withThousands(run.totals.totalMinutes) +
-          " are close to the most quilmar can count, 2,147,483,647 either way");
+    limit("total minutes " + withThousands(run.totals.totalMinutes) + " are close to " + most +
+          " either way");
   if (int64_t{run.totals.totalRuns} >= kNear || run.totals.totalRuns < 0)
-    limit("total runs " + withThousands(run.totals.totalRuns) +
-          " are close to the most quilmar can count, 2,147,483,647");
+    limit("total runs " + withThousands(run.totals.totalRuns) + " are close to " + most);
+}
+
+void noteZeroTotal(CheckRun& run) {
+  addFinding(run.findings, FindingKind::kZeroTotal, kAfterEverything, EditorPosition{},
+             "the minutes add up to 0: quilmar writes the report's ten header lines and then "
+             "fails on the first door's share of the minutes");
 }
 
 }  // namespace quilmar

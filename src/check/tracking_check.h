@@ -1,6 +1,7 @@
-// The check of a tracking file: reads it exactly as quilmar does, with the
-// same field reader, door table and report shares, and notes on the way
-// what in the file will not give the report its owner expects.
+// The check of a tracking file: reads it exactly as quilmar does, with
+// quilmar's own start, field reader, door table and report writer, and
+// notes on the way what in the file will not give the report its owner
+// expects.
 #ifndef QUILMAR_CHECK_TRACKING_CHECK_H_
 #define QUILMAR_CHECK_TRACKING_CHECK_H_
 
@@ -50,9 +51,14 @@ struct CheckResult {
 /// The report name assumed when none is given: an eight-and-three name.
 inline constexpr std::string_view kAssumedReportName = "REPORT01.TXT";
 
-/// Checks the tracking file typed as `trackingName`, for a quilmar run that
-/// writes its report to `reportName` (the names take room in quilmar's
-/// text storage). `blockBytes` is the field reader's block size; tests make
+/// The tracking file's name that stands for standard input.
+inline constexpr std::string_view kStandardInputName = "-";
+
+/// Checks the tracking file typed as `trackingName` (kStandardInputName:
+/// standard input), for a quilmar run that writes its report to
+/// `reportName` (the names take room in quilmar's text storage). A file
+/// that can be read only in turn (a pipe, a FIFO, standard input) is read
+/// once, in one pass. `blockBytes` is the field reader's block size; tests make
 /// it small to put block boundaries anywhere. A large regular file is
 /// checked in pieces on every processor, as quilmar reads it, with the same
 /// result; `pieces` turns that off or makes the pieces tiny, as for
@@ -61,18 +67,6 @@ CheckResult checkTrackingFile(std::string_view trackingName,
                               std::string_view reportName = kAssumedReportName,
                               size_t blockBytes = 0,
                               const PieceSettings& pieces = PieceSettings());
-
-/// Everything the check prints, in the compilers' form: the findings
-/// ("FILE:LINE:COLUMN: error|warning|note: message [CODE]") and the closing
-/// line, what quilmar will do; or the one line saying why the check could
-/// not run. `quiet` keeps errors and the closing line alone. Written in
-/// check_output.cc.
-std::string formatCheckResult(std::string_view fileName, const CheckResult& result,
-                              bool quiet = false);
-
-/// The same as one JSON document: the file, every finding with its place,
-/// severity, code and message, and the verdict.
-std::string formatCheckJson(std::string_view fileName, const CheckResult& result);
 
 /// The check's exit statuses.
 enum CheckStatus {

@@ -14,8 +14,13 @@ namespace quilmar {
 /// spelling typed is taken when it exists, else the first entry in byte
 /// order that matches it when a-z and A-Z are taken as equal, leaving out
 /// a link planted by another user in a folder open to all
-/// (isLinkPlantedByOthers). A component the system will not tell about ends
-/// the search: the path goes on as typed, for the open to report.
+/// (EntryState::kPlantedLink). Each folder is held open while it is looked
+/// in and the next entered from it, and the last one is handed on with the
+/// file's name in it (FoundPath::folder), so that no part of the path is
+/// looked up twice: a match that was no link in such a folder is entered
+/// and opened only as no link (FoundPath::refuseLink), whoever swaps it for
+/// one meanwhile. A component the system will not tell about ends the
+/// search: the rest goes on as typed, for the open to report.
 FoundPath findIgnoringCase(std::string_view typed);
 
 }  // namespace quilmar

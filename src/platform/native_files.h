@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quilmar {
 
@@ -32,15 +33,56 @@ enum class FileFailure {
   kOther,
 };
 
+/// What tells a file from every other on the system, whatever name leads
+/// to it: its volume and its number there.
+struct FileIdentity {
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  bool known = false;
+};
+
+/// Whether `a` and `b` are both known and the same file.
+inline bool isSameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.known && b.known && a.volume == b.volume && a.index == b.index;
+}
+
+/// A folder held open by the program, closed when this goes.
+struct HeldFolder {
+  NativeFile handle = kNoNativeFile;
+  HeldFolder() = default;
+  explicit HeldFolder(NativeFile folder) : handle(folder) {}
+  HeldFolder(HeldFolder&& other) noexcept : handle(std::exchange(other.handle, kNoNativeFile)) {}
+  HeldFolder& operator=(HeldFolder&& other) noexcept {
+    std::swap(handle, other.handle);
+    return *this;
+  }
+  ~HeldFolder();
+  bool isHeld() const { return handle != kNoNativeFile; }
+};
+
 /// Where a name typed by the user leads.
 struct FoundPath {
   /// kTooManyOpen: a directory on the way could not be searched for the
   /// name because no further file can be opened.
   enum Status { kFound, kMissingFile, kMissingDirectory, kTooManyOpen };
   Status status;
-  /// The path to hand to openForReading or openForWriting; for kMissingFile
-  /// the missing file's path, for kMissingDirectory the missing directory's.
+  /// The file's path as found; for kMissingFile the missing file's path,
+  /// for kMissingDirectory the missing directory's.
   std::string path;
+  /// Where the platform looks the name up part by part (kFound and
+  /// kMissingFile): the folder that holds the file, kept open from the
+  /// lookup on, and the file's name in it (or the rest of the path from
+  /// it, where the lookup could go no further). The opens of a FoundPath go
+  /// through these and never through `path` again, so that what they open
+  /// is what the lookup checked, whatever is renamed or swapped for a link
+  /// on the way meanwhile. Not held: the opens take `path`.
+  HeldFolder folder;
+  std::string name;
+  /// The lookup took this name in a folder where others may plant links
+  /// (see findIgnoringCase) either as an entry that was no link, or as a
+  /// file that was not there: a link found there now has been planted
+  /// since, and the opens refuse it instead of following it.
+  bool refuseLink = false;
 };
 
 /// Finds the file the user typed as `typed` the way the platform's users
@@ -57,10 +99,16 @@ enum class Peer { kWaitFor, kDoNotWaitFor };
 /// the program up otherwise).
 FileFailure openForReading(const std::string& path, NativeFile& file,
                            Peer pipeWriter = Peer::kDoNotWaitFor);
+/// The same for the file the lookup found (kFound).
+FileFailure openForReading(const FoundPath& found, NativeFile& file,
+                           Peer pipeWriter = Peer::kDoNotWaitFor);
 
 /// Opens the file at `path` for writing, creating it or discarding its
 /// contents, never waiting for a peer.
 FileFailure openForWriting(const std::string& path, NativeFile& file);
+/// The same for the file the lookup found or found missing (kFound,
+/// kMissingFile).
+FileFailure openForWriting(const FoundPath& found, NativeFile& file);
 
 /// Whether `file` is a character device (a terminal, the null device, ...)
 /// rather than a disk file.
@@ -88,12 +136,21 @@ FileFailure readFileAt(NativeFile file, unsigned char* buffer, size_t capacity, 
 /// handed to programs the process starts.
 FileFailure duplicateFile(NativeFile file, NativeFile& copy);
 
+/// A handle of its own to the process's standard input, read from where
+/// it stands: closing it leaves standard input open, and it is not handed
+/// to programs the process starts.
+FileFailure duplicateStandardInput(NativeFile& copy);
+
 /// Writes all `size` bytes, or fails; `taken` is how many the file took. A
 /// medium that takes nothing more is kNoRoom.
 FileFailure writeFile(NativeFile file, const unsigned char* bytes, size_t size, size_t& taken);
 
 /// Closes `file`; the handle is gone afterwards whatever the outcome.
 FileFailure closeFile(NativeFile file);
+
+inline HeldFolder::~HeldFolder() {
+  if (handle != kNoNativeFile) closeFile(handle);
+}
 
 }  // namespace quilmar
 

@@ -1,5 +1,5 @@
-// The console seam on POSIX: write(2) and isatty(3) on descriptors 0 and 1.
-// A terminal takes the bytes in the character set of its own choosing.
+// The console seam on POSIX: write(2) on descriptors 1 and 2, isatty(3) on
+// 0 and 1. A terminal takes the bytes in the character set of its own choosing.
 #include <errno.h>
 #include <unistd.h>
 
@@ -9,9 +9,10 @@
 
 namespace quilmar {
 
-bool writeStandardOutput(std::string_view bytes, std::string* reason) {
+namespace {
+bool writeAll(int descriptor, std::string_view bytes, std::string* reason) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       // A write that takes nothing reports no error, and takes nothing more.
@@ -22,11 +23,20 @@ bool writeStandardOutput(std::string_view bytes, std::string* reason) {
   }
   return true;
 }
+}  // namespace
+
+bool writeStandardOutput(std::string_view bytes, std::string* reason) {
+  return writeAll(STDOUT_FILENO, bytes, reason);
+}
+
+void writeStandardErrorAsIs(std::string_view bytes) { writeAll(STDERR_FILENO, bytes, nullptr); }
 
 bool standardInputIsConsole() { return ::isatty(STDIN_FILENO) == 1; }
 
 bool standardOutputIsConsole() { return ::isatty(STDOUT_FILENO) == 1; }
 
 void showUtf8OnConsole() {}
+
+void restoreConsoleCodePage() {}
 
 }  // namespace quilmar

@@ -51,15 +51,15 @@ FileFailure failureOfErrno(int error) {
 
 namespace {
 
-// Opens, waiting for a peer or not (a FIFO with no writer or reader, a
-// device waiting for a carrier, would otherwise hold the open), then goes
-// on with blocking transfers.
-FileFailure openFile(const std::string& path, int flags, Peer peer, NativeFile& file,
+// Opens `name` in folder `at`, waiting for a peer or not (a FIFO with no
+// writer or reader, a device waiting for a carrier, would otherwise hold
+// the open), then goes on with blocking transfers.
+FileFailure openFile(int at, const std::string& name, int flags, Peer peer, NativeFile& file,
                      mode_t mode = 0) {
   const int noWait = peer == Peer::kDoNotWaitFor ? O_NONBLOCK : 0;
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | noWait | O_CLOEXEC | O_NOCTTY, mode);
+    fd = ::openat(at, name.c_str(), flags | noWait | O_CLOEXEC | O_NOCTTY, mode);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return failureOfErrno(errno);
   if (noWait != 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -69,22 +69,56 @@ FileFailure openFile(const std::string& path, int flags, Peer peer, NativeFile& 
 
 int descriptor(NativeFile file) { return static_cast<int>(file); }
 
+// Where a FoundPath is opened: its folder and the name in it, or else its
+// path; links are refused where the lookup says so.
+struct OpenPlace {
+  int at;
+  const std::string& name;
+  int noFollow;
+};
+
+OpenPlace placeOf(const FoundPath& found) {
+  if (!found.folder.isHeld()) return {AT_FDCWD, found.path, 0};
+  return {descriptor(found.folder.handle), found.name, found.refuseLink ? O_NOFOLLOW : 0};
+}
+
+// A FIFO is opened as any reader of one opens it, when asked: the open
+// waits for a writer, so that the data comes instead of an end at once.
+FileFailure openPlaceForReading(const OpenPlace& place, NativeFile& file, Peer pipeWriter) {
+  struct stat status;
+  const bool fifo =
+      pipeWriter == Peer::kWaitFor &&
+      ::fstatat(place.at, place.name.c_str(), &status,
+                place.noFollow != 0 ? AT_SYMLINK_NOFOLLOW : 0) == 0 &&
+      S_ISFIFO(status.st_mode);
+  return openFile(place.at, place.name, O_RDONLY | place.noFollow,
+                  fifo ? Peer::kWaitFor : Peer::kDoNotWaitFor, file);
+}
+
+FileFailure openPlaceForWriting(const OpenPlace& place, NativeFile& file) {
+  return openFile(place.at, place.name, O_WRONLY | O_CREAT | O_TRUNC | place.noFollow,
+                  Peer::kDoNotWaitFor, file, 0666);
+}
+
 }  // namespace
 
 // The file system matches names byte for byte; users type them in any case.
 FoundPath findFile(std::string_view typed) { return findIgnoringCase(typed); }
 
 FileFailure openForReading(const std::string& path, NativeFile& file, Peer pipeWriter) {
-  // A FIFO is opened as any reader of one opens it, when asked: the open
-  // waits for a writer, so that the data comes instead of an end at once.
-  struct stat status;
-  const bool fifo = pipeWriter == Peer::kWaitFor && ::stat(path.c_str(), &status) == 0 &&
-                    S_ISFIFO(status.st_mode);
-  return openFile(path, O_RDONLY, fifo ? Peer::kWaitFor : Peer::kDoNotWaitFor, file);
+  return openPlaceForReading({AT_FDCWD, path, 0}, file, pipeWriter);
+}
+
+FileFailure openForReading(const FoundPath& found, NativeFile& file, Peer pipeWriter) {
+  return openPlaceForReading(placeOf(found), file, pipeWriter);
 }
 
 FileFailure openForWriting(const std::string& path, NativeFile& file) {
-  return openFile(path, O_WRONLY | O_CREAT | O_TRUNC, Peer::kDoNotWaitFor, file, 0666);
+  return openPlaceForWriting({AT_FDCWD, path, 0}, file);
+}
+
+FileFailure openForWriting(const FoundPath& found, NativeFile& file) {
+  return openPlaceForWriting(placeOf(found), file);
 }
 
 bool isCharacterDevice(NativeFile file) {
@@ -131,6 +165,10 @@ FileFailure duplicateFile(NativeFile file, NativeFile& copy) {
   if (fd < 0) return failureOfErrno(errno);
   copy = fd;
   return FileFailure::kNone;
+}
+
+FileFailure duplicateStandardInput(NativeFile& copy) {
+  return duplicateFile(STDIN_FILENO, copy);
 }
 
 FileFailure writeFile(NativeFile file, const unsigned char* bytes, size_t size, size_t& taken) {

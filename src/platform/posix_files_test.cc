@@ -103,18 +103,33 @@ TEST(PosixFiles, AFileBeyondFourGibibytesIsReadToItsEnd) {
   EXPECT_EQ(closeFile(in), FileFailure::kNone);
 }
 
-TEST(PosixDirectory, ProbesAndListsEntries) {
+TEST(PosixDirectory, ProbesAndListsEntriesOfAHeldFolder) {
   TempDir dir;
   const std::string file = dir.write("Entry", "");
-  EXPECT_EQ(probeEntry(file), EntryState::kExists);
-  EXPECT_EQ(probeEntry(dir.file("entry")), EntryState::kMissing);
-  EXPECT_EQ(probeEntry(file + "/below"), EntryState::kUnknown);
+  ASSERT_EQ(::symlink("Entry", dir.file("Link").c_str()), 0);
+  HeldFolder folder;
+  ASSERT_EQ(openFolder(dir.path(), folder.handle), FileFailure::kNone);
+  EXPECT_EQ(probeEntry(folder.handle, "Entry"), EntryState::kExists);
+  EXPECT_EQ(probeEntry(folder.handle, "Link"), EntryState::kLink);
+  EXPECT_EQ(probeEntry(folder.handle, "entry"), EntryState::kMissing);
+  EXPECT_EQ(probeEntry(folder.handle, std::string(300, 'n')), EntryState::kUnknown);
+  EXPECT_FALSE(isSharedFolder(folder.handle));
   std::vector<std::string> names;
-  EXPECT_EQ(listDirectory(dir.path(), names), FileFailure::kNone);
+  EXPECT_EQ(listDirectory(folder.handle, names), FileFailure::kNone);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "Entry"}));
-  EXPECT_EQ(listDirectory(file, names), FileFailure::kPathNotFound);
-  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "Entry", "Link"}));
+
+  // A link is entered as a folder unless it is refused.
+  std::filesystem::create_directory(dir.file("Sub"));
+  ASSERT_EQ(::symlink("Sub", dir.file("SubLink").c_str()), 0);
+  HeldFolder sub;
+  EXPECT_EQ(openSubfolder(folder.handle, "SubLink", false, sub.handle), FileFailure::kNone);
+  HeldFolder refused;
+  EXPECT_NE(openSubfolder(folder.handle, "SubLink", true, refused.handle), FileFailure::kNone);
+  EXPECT_FALSE(refused.isHeld());
+  EXPECT_EQ(openSubfolder(folder.handle, "Entry", false, refused.handle),
+            FileFailure::kPathNotFound);
+  EXPECT_EQ(openFolder(file, refused.handle), FileFailure::kPathNotFound);
 }
 
 // Opens `fifo`, which has no writer, as a reader that does not wait; ends

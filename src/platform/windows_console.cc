@@ -1,6 +1,6 @@
-// The console seam on Windows: WriteFile on the standard output handle, so
-// that bytes go out as they are (no text-mode translation of line ends),
-// and GetConsoleMode on the standard handles, which only a real console
+// The console seam on Windows: WriteFile on the standard output and error
+// handles, so that bytes go out as they are (no text-mode translation of
+// line ends), and GetConsoleMode on the standard handles, which only a real console
 // answers: NUL, a file or a pipe does not. A console takes the bytes
 // written to it in its output code page, which SetConsoleOutputCP sets for
 // the console and so for every program in it: UTF-8 while the program
@@ -35,14 +35,13 @@ BOOL WINAPI restoreOnInterrupt(DWORD) {
   if (savedOutputCodePage != 0) ::SetConsoleOutputCP(savedOutputCodePage);
   return FALSE;
 }
-}  // namespace
 
-bool writeStandardOutput(std::string_view bytes, std::string* reason) {
-  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+bool writeAll(DWORD standardHandle, std::string_view bytes, std::string* reason) {
+  const HANDLE handle = ::GetStdHandle(standardHandle);
   while (!bytes.empty()) {
     DWORD written = 0;
     const BOOL wrote =
-        ::WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        ::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     if (!wrote || written == 0) {
       // A write that takes nothing reports no error, and takes nothing more.
       if (reason != nullptr)
@@ -54,18 +53,28 @@ bool writeStandardOutput(std::string_view bytes, std::string* reason) {
   }
   return true;
 }
+}  // namespace
+
+bool writeStandardOutput(std::string_view bytes, std::string* reason) {
+  return writeAll(STD_OUTPUT_HANDLE, bytes, reason);
+}
+
+void writeStandardErrorAsIs(std::string_view bytes) { writeAll(STD_ERROR_HANDLE, bytes, nullptr); }
 
 bool standardInputIsConsole() { return isConsole(STD_INPUT_HANDLE); }
 
 bool standardOutputIsConsole() { return isConsole(STD_OUTPUT_HANDLE); }
 
 void showUtf8OnConsole() {
-  if (savedOutputCodePage != 0 || !standardOutputIsConsole()) return;
+  if (savedOutputCodePage != 0 || (!standardOutputIsConsole() && !isConsole(STD_ERROR_HANDLE)))
+    return;
   const UINT codePage = ::GetConsoleOutputCP();
   if (codePage == 0 || codePage == CP_UTF8 || !::SetConsoleOutputCP(CP_UTF8)) return;
   savedOutputCodePage = codePage;
   std::atexit(restoreOutputCodePage);
   ::SetConsoleCtrlHandler(restoreOnInterrupt, TRUE);
 }
+
+void restoreConsoleCodePage() { restoreOutputCodePage(); }
 
 }  // namespace quilmar

@@ -81,8 +81,9 @@ FileFailure open(const std::string& path, DWORD access, DWORD share, DWORD dispo
 
 }  // namespace
 
+// The system looks the name up itself, at the open: no folder is held.
 FoundPath findFile(std::string_view typed) {
-  return {FoundPath::kFound, std::string(typed)};
+  return {FoundPath::kFound, std::string(typed), HeldFolder(), std::string(), false};
 }
 
 // Others may go on reading and writing the tracking file while it is read,
@@ -93,9 +94,17 @@ FileFailure openForReading(const std::string& path, NativeFile& file, Peer) {
               OPEN_EXISTING, file);
 }
 
+FileFailure openForReading(const FoundPath& found, NativeFile& file, Peer pipeWriter) {
+  return openForReading(found.path, file, pipeWriter);
+}
+
 // Others may read the report while it is written, not write it.
 FileFailure openForWriting(const std::string& path, NativeFile& file) {
   return open(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, file);
+}
+
+FileFailure openForWriting(const FoundPath& found, NativeFile& file) {
+  return openForWriting(found.path, file);
 }
 
 bool isCharacterDevice(NativeFile file) { return ::GetFileType(handleOf(file)) == FILE_TYPE_CHAR; }
@@ -175,6 +184,12 @@ FileFailure duplicateFile(NativeFile file, NativeFile& copy) {
     return lastFailure();
   copy = reinterpret_cast<NativeFile>(handle);
   return FileFailure::kNone;
+}
+
+FileFailure duplicateStandardInput(NativeFile& copy) {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (input == INVALID_HANDLE_VALUE || input == nullptr) return FileFailure::kNotFound;
+  return duplicateFile(reinterpret_cast<NativeFile>(input), copy);
 }
 
 FileFailure closeFile(NativeFile file) {

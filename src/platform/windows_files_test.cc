@@ -2,6 +2,7 @@
 // failure kind that can be brought about within one program, and the
 // transfers, byte for byte.
 #include "platform/native_files.h"
+#include "platform/native_replacement.h"
 
 #include <windows.h>
 
@@ -128,6 +129,64 @@ TEST(WindowsFiles, APipeEndsWithItsWriterAndRefusesWritesWithoutItsReader) {
   EXPECT_EQ(writeFile(reinterpret_cast<NativeFile>(writer), bytes, sizeof bytes, taken),
             FileFailure::kOther);
   EXPECT_EQ(closeFile(reinterpret_cast<NativeFile>(writer)), FileFailure::kNone);
+}
+
+// The identity of the file at `path`, as the report's run has it from the
+// tracking file it read.
+FileIdentity identityOfFile(const std::string& path) {
+  NativeFile file = kNoNativeFile;
+  if (openForReading(path, file) != FileFailure::kNone) return {};
+  const FileIdentity identity = regularFileIdentity(file);
+  closeFile(file);
+  return identity;
+}
+
+// Replacing a file is refused exactly where writing it as a report is (a
+// read-only file, a file another program holds without sharing), creating
+// nothing; otherwise the file is replaced whole. (Windows refuses to write
+// a read-only file; Wine running as root lets root write it.)
+TEST(WindowsReplacement, IsRefusedWhereWritingTheFileIs) {
+  TempDir dir;
+  const std::string path = dir.write("doors.trk", "records");
+  const std::string probe = dir.write("probe.trk", "records");
+  const FileIdentity source = identityOfFile(path);
+  ASSERT_TRUE(source.known);
+  const FoundPath found = findFile(path);
+  for (DWORD attributes : {DWORD{FILE_ATTRIBUTE_READONLY}, DWORD{FILE_ATTRIBUTE_NORMAL}}) {
+    SCOPED_TRACE(attributes);
+    ASSERT_TRUE(::SetFileAttributesA(path.c_str(), attributes));
+    ASSERT_TRUE(::SetFileAttributesA(probe.c_str(), attributes));
+    NativeFile written = kNoNativeFile;
+    const FileFailure asReport = openForWriting(probe, written);
+    if (asReport == FileFailure::kNone) closeFile(written);
+    const HANDLE held = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Replacement replacement;
+    NativeFile file = kNoNativeFile;
+    EXPECT_EQ(beginReplacement(found, source, replacement, file), FileFailure::kInUse);
+    ::CloseHandle(held);
+    EXPECT_FALSE(replacement.isActive());
+
+    const FileFailure replacing = beginReplacement(found, source, replacement, file);
+    EXPECT_EQ(replacing, asReport);
+    if (replacing == FileFailure::kNone) {
+      ::CloseHandle(reinterpret_cast<HANDLE>(file));
+      abandonReplacement(replacement);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+    EXPECT_EQ(test_support::readFile(path), "records");
+  }
+
+  Replacement replacement;
+  NativeFile file = kNoNativeFile;
+  ASSERT_EQ(beginReplacement(found, source, replacement, file), FileFailure::kNone);
+  const unsigned char bytes[] = {'r', 'e', 'p', 'o', 'r', 't'};
+  size_t taken = 0;
+  EXPECT_EQ(writeFile(file, bytes, sizeof bytes, taken), FileFailure::kNone);
+  EXPECT_EQ(finishReplacement(replacement, file), FileFailure::kNone);
+  EXPECT_EQ(test_support::readFile(path), "report");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
-// Replacing a file whole on Windows: a new file created beside the old one,
-// flushed, then ReplaceFileW, which keeps the old file's attributes and
-// access control on the new one. The new file is open with delete sharing,
+// Replacing a file whole on Windows: the old file opened as an ordinary
+// report's open would open it, so that a replacement is refused wherever
+// writing the file is (a read-only file, access control that denies it, a
+// file another program holds); a new file created beside it, flushed, then
+// ReplaceFileW, which keeps the old file's attributes and access control on
+// the new one. The new file is open with delete sharing,
 // so that the console's close or Ctrl+Break, which end the program on
 // another thread, can still mark it for removal.
 #include <windows.h>
@@ -73,9 +76,9 @@ bool namesPipeOrDevice(const std::string& path) {
 
 FileIdentity regularFileIdentity(NativeFile file) { return identityOf(handleOf(file)); }
 
-FileIdentity regularFileIdentityAt(const std::string& path) {
+FileIdentity regularFileIdentityAt(const FoundPath& found) {
   std::wstring name;
-  if (namesPipeOrDevice(path) || !wideFromUtf8(path, name)) return {};
+  if (namesPipeOrDevice(found.path) || !wideFromUtf8(found.path, name)) return {};
   const HANDLE handle =
       ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -86,21 +89,24 @@ FileIdentity regularFileIdentityAt(const std::string& path) {
   return identity;
 }
 
-FileFailure beginReplacement(const std::string& path, Replacement& replacement, NativeFile& file) {
+FileFailure beginReplacement(const FoundPath& found, const FileIdentity& source,
+                             Replacement& replacement, NativeFile& file) {
   std::wstring name;
-  if (!wideFromUtf8(path, name)) return FileFailure::kBadName;
+  if (!wideFromUtf8(found.path, name)) return FileFailure::kBadName;
   // The file itself, by the name it has on disk (its case, links followed),
-  // is what the new file replaces.
-  const HANDLE old =
-      ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // is what the new file replaces; opened as openForWriting opens a report,
+  // it is refused where that would be.
+  const HANDLE old = ::CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (old == INVALID_HANDLE_VALUE) return failureOfSystemCode(::GetLastError());
+  const bool sameFile = isSameFile(identityOf(old), source);
   std::wstring full(32768, L'\0');
   const DWORD length = ::GetFinalPathNameByHandleW(old, full.data(), static_cast<DWORD>(full.size()),
                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   const DWORD nameFailure = ::GetLastError();
   ::CloseHandle(old);
+  if (!sameFile) return FileFailure::kAccessDenied;
   if (length == 0 || length >= full.size()) return failureOfSystemCode(nameFailure);
   full.resize(length);
   const size_t slash = full.find_last_of(L"\\/");
@@ -124,6 +130,7 @@ FileFailure beginReplacement(const std::string& path, Replacement& replacement, 
     ::SetConsoleCtrlHandler(removeHeldFile, TRUE);
     replacement.target = utf8FromWide(full);
     replacement.temporary = utf8FromWide(temporary);
+    replacement.active = true;
     file = reinterpret_cast<NativeFile>(handle);
     return FileFailure::kNone;
   }

@@ -67,6 +67,16 @@ struct ReportTotals {
 /// range, and for an infinity or not-a-number, which no sum can hold.
 int32_t addMinutes(int32_t whole, float minutes);
 
+/// Whether `minutes` is a whole number, which addMinutes adds as it stands:
+/// any other value is rounded with the sum it is added to. Every float from
+/// 2^23 on is whole (an infinity is taken as one too, which no sum holds);
+/// below that, the whole number the cast gives is the value itself only
+/// when the value is whole.
+inline bool isWholeMinutes(float minutes) {
+  if (!(std::fabs(minutes) < 0x1p23f)) return !std::isnan(minutes);
+  return static_cast<float>(static_cast<int32_t>(minutes)) == minutes;
+}
+
 /// Starts the table from the first record (its minutes as a whole number),
 /// on a table and totals as constructed: its door fills slot 1, its date
 /// becomes the from-date, and the to-date stays empty until a later record.

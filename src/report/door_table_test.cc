@@ -176,6 +176,22 @@ TEST(AddMinutesTest, NoValueBeyondTheRealsIsAdded) {
   }
 }
 
+// Whole minutes are added as they stand, whatever their size; any others
+// are rounded with the sum.
+TEST(AddMinutesTest, WholeMinutesAreAddedAsTheyStand) {
+  for (float minutes : {0.0f, -0.0f, 7.0f, -40.0f, 16777215.0f, kLargestBelow2To31, 2147483648.0f,
+                        -2147483648.0f, 3.0e9f}) {
+    EXPECT_TRUE(isWholeMinutes(minutes)) << minutes;
+    if (std::fabs(minutes) < 2147483648.0f) {
+      EXPECT_EQ(addMinutes(7, minutes), 7 + static_cast<int64_t>(minutes)) << minutes;
+    }
+  }
+  for (float minutes : {2.5f, -0.5f, 0.1f, kNextAboveHalf, kNextBelowOne, 16777.215f,
+                        std::numeric_limits<float>::denorm_min(),
+                        std::numeric_limits<float>::quiet_NaN()})
+    EXPECT_FALSE(isWholeMinutes(minutes)) << minutes;
+}
+
 // Where the double sum of the two values is exact (a float no finer than
 // 2^-21 beside a 32-bit whole number needs at most 53 bits), rounding it in
 // double is an independent reference.

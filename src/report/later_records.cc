@@ -1,9 +1,9 @@
 #include "report/later_records.h"
 
 #include "report/piece_join.h"
-#include "report/piece_plan.h"
 #include "report/piece_reader.h"
 #include "report/plain_block.h"
+#include "report/record_loop.h"
 #include "report/tally_join.h"
 
 namespace quilmar {
@@ -11,7 +11,9 @@ namespace quilmar {
 namespace {
 
 // What quilmar adds to the join: a piece is its tally, read by the piece
-// reader with the run's block size and paths, and taken by joinTally.
+// reader with the run's block size and paths, and taken by joinTally; in
+// turn, each record is read and added to the table (the record loop's
+// steps), the plain records of a block at once.
 struct TallySteps {
   using Piece = PieceTally;
   using Worker = PieceWorkspace;
@@ -46,18 +48,20 @@ struct TallySteps {
     return joinTally(piece, run.record, run.table, run.totals, run.scratch);
   }
   static bool readInTurnBefore(Run& run, uint64_t stop) {
-    while (consumedBytes(run.reader.fields) < stop) {
-      // The block step: the plain records of the block at once, the end
-      // test after the last; any other record in the step below.
-      if (tallyPlainRecords(run.reader, run.record, run.table, run.totals, stop) == 0) {
-        readRecord(run.reader, run.record);
-        addRecord(run.table, run.totals, run.record);
-      }
-      keepTextsPastTheBlock(run.reader, run.record);
-      if (atEnd(run.reader)) return true;
-    }
-    return false;
+    return readRecordsBefore<TallySteps>(run, stop);
   }
+
+  static bool takePlainRun(Run& run, uint64_t stop) {
+    return tallyPlainRecords(run.reader, run.record, run.table, run.totals, stop).records != 0;
+  }
+  static void readRecord(Run& run) { quilmar::readRecord(run.reader, run.record); }
+  // The record read last is left as read, its texts kept past the end
+  // test, as the block step leaves it.
+  static void addRecord(Run& run) {
+    quilmar::addRecord(run.table, run.totals, run.record);
+    keepTextsPastTheBlock(run.reader, run.record);
+  }
+  static bool atEnd(Run& run) { return quilmar::atEnd(run.reader); }
 };
 
 }  // namespace
@@ -65,17 +69,9 @@ struct TallySteps {
 void tallyLaterRecords(TrackingReader& reader, TrackingRecord& record, DoorTable& table,
                        ReportTotals& totals, const PieceSettings& settings) {
   TallySteps::Run run{reader, record, table, totals, {}};
-  PieceCounts unasked;
-  PieceCounts& counts = settings.counts != nullptr ? *settings.counts : unasked;
-  counts = PieceCounts();
-  PiecePlan plan;
-  if (planPieces(reader.fields, settings, plan))
-    readInPieces<TallySteps>(run,
-                             {reader.fields.blockBytes, reader.fields.usePlainPaths,
-                              reader.fields.usePlainBlocks},
-                             plan, counts);
-  else
-    TallySteps::readInTurnBefore(run, kNoPieceLimit);
+  readLaterRecords<TallySteps>(
+      run, {reader.fields.blockBytes, reader.fields.usePlainPaths, reader.fields.usePlainBlocks},
+      settings);
 }
 
 }  // namespace quilmar

@@ -1,6 +1,7 @@
 // The join: the records after the first read in pieces on every processor
 // and taken in file order into exactly what the one-pass reader gives, or
-// read in turn where a piece cannot be taken. One loop for every reader;
+// read in turn where a piece cannot be taken; readLaterRecords chooses
+// between the pieces and one pass. One loop for every reader;
 // what a reader adds comes as its steps, a struct of types and static
 // functions (later_records.cc for quilmar, check_in_pieces.cc for the
 // check):
@@ -78,8 +79,8 @@ uint64_t readInPieces(typename Steps::Run& run, const typename Steps::Setup& set
       ++counts.joined;
       lastReadInTurn = false;
     } else if (at < tally.stop) {
-      ++counts.reread;
       if (lastReadInTurn || tally.stop >= plan.size) break;
+      ++counts.reread;
       if (readerAt != at) restartInput(fields, at);
       ended = Steps::readInTurnBefore(run, tally.stop);
       at = readerAt = consumedBytes(fields);
@@ -97,6 +98,24 @@ uint64_t readInPieces(typename Steps::Run& run, const typename Steps::Setup& set
     at = consumedBytes(fields);
   }
   return at;
+}
+
+/// Reads every record after the first, from where the run's reader stands:
+/// in the pieces of a plan where `settings` and the file allow one
+/// (readInPieces), else in turn to the end. Tells what the reading did in
+/// `settings.counts` when it is given, and returns the offset after the
+/// last byte of the records read.
+template <typename Steps>
+uint64_t readLaterRecords(typename Steps::Run& run, const typename Steps::Setup& setup,
+                          const PieceSettings& settings) {
+  PieceCounts unasked;
+  PieceCounts& counts = settings.counts != nullptr ? *settings.counts : unasked;
+  counts = PieceCounts();
+  FieldReader& fields = Steps::fieldsOf(run);
+  PiecePlan plan;
+  if (planPieces(fields, settings, plan)) return readInPieces<Steps>(run, setup, plan, counts);
+  Steps::readInTurnBefore(run, kNoPieceLimit);
+  return consumedBytes(fields);
 }
 
 }  // namespace quilmar

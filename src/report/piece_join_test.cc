@@ -167,7 +167,7 @@ TEST_F(PieceJoinTest, GeneratedFilesReadTheSameInPieces) {
   }
   // Both ways of the join were taken, many times.
   EXPECT_GT(joined_, 10000u);
-  EXPECT_GT(reread_, 1000u);
+  EXPECT_GT(reread_, 500u);
 }
 
 // Minutes of zero total, and an overflow a record before, at and after a
@@ -325,8 +325,8 @@ TEST_F(PieceJoinTest, AShiftedRecordAtAPieceEdgeIsReadAgain) {
 // Records on one line: no line end to start a piece at within the search
 // after the second piece's nominal start, so the file is read in one pass
 // and nothing is read twice. With line ends only near that start, the
-// pieces start, and the join reads on in one pass once two pieces running
-// have to be read in turn.
+// pieces start, and the join reads on in one pass once a piece cannot be
+// taken.
 TEST_F(PieceJoinTest, AFileWithoutLineEndsIsReadInOnePass) {
   std::string bytes = "01-01-26,00:00,A,u,5\r\n";
   std::string oneLine;
@@ -345,7 +345,9 @@ TEST_F(PieceJoinTest, AFileWithoutLineEndsIsReadInOnePass) {
   expectSameInPieces(bytes + shortLines + oneLine, {pieceBytes});
   EXPECT_GT(counts_.threadsStarted, 0);
   EXPECT_TRUE(counts_.onePassToTheEnd);
-  EXPECT_LE(counts_.reread, 2u);
+  // The first piece that cannot be taken reaches to the file's end, so
+  // the join reads on in one pass from it, and reads no piece again.
+  EXPECT_EQ(counts_.reread, 0u);
 }
 
 }  // namespace

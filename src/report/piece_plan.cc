@@ -20,7 +20,7 @@ uint64_t pieceStartFrom(const InputFile& file, uint64_t from, uint64_t bound) {
     const size_t got = readInputAt(file, bytes, wanted, at);
     if (got < 2) break;
     for (size_t i = 0; i + 1 < got; ++i)
-      if (bytes[i] == '\r' && bytes[i + 1] == '\n') return at + i + 2;
+      if (bytes[i] == kPieceStartsAfter[0] && bytes[i + 1] == kPieceStartsAfter[1]) return at + i + 2;
     // The last byte may be the carriage return of a pair that the next
     // read completes.
     at += got - 1;

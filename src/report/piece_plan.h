@@ -34,9 +34,13 @@ inline constexpr uint64_t kLineEndSearchBytes = 64 * 1024;
 /// No line end within kLineEndSearchBytes of a nominal start.
 inline constexpr uint64_t kNoPieceStart = UINT64_MAX;
 
+/// The two bytes a piece starts after: a carriage return and a line feed,
+/// the usual end of a record.
+inline constexpr unsigned char kPieceStartsAfter[2] = {'\r', '\n'};
+
 /// The offset where a piece whose nominal start is `from` starts: the
-/// first at or after `from` that follows a carriage return and a line
-/// feed, the usual end of a record, looked for before `bound` (the next
+/// first at or after `from` that follows kPieceStartsAfter, the usual end
+/// of a record, looked for before `bound` (the next
 /// nominal start). `bound` when there is none there, unless the search
 /// stopped kLineEndSearchBytes short of `bound`: then kNoPieceStart.
 /// Reads the bytes of `file` at their offsets; raises 75 when a read

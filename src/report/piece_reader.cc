@@ -1,6 +1,6 @@
 #include "report/piece_reader.h"
 
-#include "report/plain_block.h"
+#include "report/record_loop.h"
 #include "textio/run_time_error.h"
 #include "textio/text_storage.h"
 
@@ -8,27 +8,23 @@ namespace quilmar {
 
 namespace {
 
-void tallyRecords(PieceWorkspace& workspace, PieceTally& tally) {
-  TrackingReader& reader = workspace.reader;
-  while (consumedBytes(reader.fields) < tally.stop) {
-    // The block step: the plain records of the block at once, the end
-    // test after the last; any other record in the step below.
-    const size_t plain =
-        tallyPlainRecordsOfPiece(reader, workspace.record, workspace.table, workspace.totals,
-                                 workspace.minutes, tally.totalMinutes, tally.stop);
-    if (plain != 0) {
-      tally.records += static_cast<uint32_t>(plain);
-      keepTextsPastTheBlock(reader, workspace.record);
-    } else {
-      readRecord(reader, workspace.record);
-      tallyPieceRecord(workspace, tally);
-    }
-    if (atEnd(reader)) {
-      tally.ended = true;
-      break;
-    }
+// The record loop's steps in a piece: each record read is tallied, the
+// plain records of a block at once.
+struct PieceRecords {
+  struct Run {
+    PieceWorkspace& workspace;
+    PieceTally& tally;
+  };
+  static FieldReader& fieldsOf(Run& run) { return run.workspace.reader.fields; }
+  static bool takePlainRun(Run& run, uint64_t) {
+    return tallyPiecePlainRun(run.workspace, run.tally).records != 0;
   }
-}
+  static void readRecord(Run& run) {
+    quilmar::readRecord(run.workspace.reader, run.workspace.record);
+  }
+  static void addRecord(Run& run) { tallyPieceRecord(run.workspace, run.tally); }
+  static bool atEnd(Run& run) { return quilmar::atEnd(run.workspace.reader); }
+};
 
 }  // namespace
 
@@ -79,7 +75,8 @@ void readPiece(PieceWorkspace& workspace, const InputFile& file, uint64_t limit,
                PieceTally& tally) {
   startPiece(workspace, file, limit, tally);
   try {
-    tallyRecords(workspace, tally);
+    PieceRecords::Run run{workspace, tally};
+    tally.ended = readRecordsBefore<PieceRecords>(run, tally.stop);
   } catch (const RunTimeError&) {
     return;
   }

@@ -2,13 +2,37 @@
 // own, and what they share with the join. What reading a piece is comes
 // from the reader's steps (see piece_join.h): quilmar's tally, or the
 // check's tally with its findings.
+//
+// What a thread that reads pieces may touch, and what never:
+//
+//   its own          its handle, read only at offsets (readInputAt): the
+//                    handles share the file's offset, which stays where
+//                    the run's reader left it; the steps' Worker and the
+//                    Piece it fills; its thread's text storage (the room
+//                    in use is counted per thread: the run's is the main
+//                    thread's)
+//   shared, read     the queue's plan and setup, unchanged while threads
+//                    run; assumedInUse, an atomic the join sets
+//   shared, locked   the schedule, through claimPiece, handInPiece and
+//                    abandonSchedule alone
+//   never            the run's reader, record, table and totals; the open
+//                    files and their closing (its handle is closed by its
+//                    owner, PieceThreads, once the thread is joined); the
+//                    error state, the console and the endings. A failure
+//                    raised or an exception of the language stays in the
+//                    thread: it leaves the piece unread or abandons the
+//                    schedule, and nothing ends the process from here
+//                    (memory that runs out throws std::bad_alloc on these
+//                    threads, see textio/main_thread.h).
 #ifndef QUILMAR_REPORT_PIECE_THREADS_H_
 #define QUILMAR_REPORT_PIECE_THREADS_H_
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "report/piece_plan.h"
@@ -77,12 +101,13 @@ void readQueuedPieces(PieceQueue<Steps>& queue, InputFile file) noexcept {
 
 /// The threads of one reading with their handles. Stopped and joined
 /// however the reading ends, a failure raised by the join included; each
-/// handle is closed after its thread is joined.
+/// handle is closed after its thread is joined (declared before the
+/// threads, the handles outlive them here too).
 template <typename Steps>
 struct PieceThreads {
   PieceQueue<Steps>& queue;
+  std::vector<InputFileCopy> handles;
   std::vector<std::thread> threads;
-  std::vector<InputFile> handles;
 
   explicit PieceThreads(PieceQueue<Steps>& forQueue) : queue(forQueue) {}
   PieceThreads(const PieceThreads&) = delete;
@@ -97,7 +122,6 @@ void stopPieceThreads(PieceThreads<Steps>& threads) {
   stopSchedule(threads.queue.schedule);
   for (std::thread& thread : threads.threads) thread.join();
   threads.threads.clear();
-  for (InputFile& handle : threads.handles) closeInputCopy(handle);
   threads.handles.clear();
 }
 
@@ -112,10 +136,13 @@ bool startPieceThreads(PieceThreads<Steps>& threads, const InputFile& file, int 
     threads.threads.reserve(static_cast<size_t>(count));
     threads.handles.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-      InputFile handle;
+      InputFileCopy handle;
       if (!copyInputFile(file, handle)) break;
-      threads.handles.push_back(handle);
-      threads.threads.emplace_back(readQueuedPieces<Steps>, std::ref(threads.queue), handle);
+      // Owned here before the thread starts: a thread the system will not
+      // make leaves its handle to be closed with the others.
+      threads.handles.push_back(std::move(handle));
+      threads.threads.emplace_back(readQueuedPieces<Steps>, std::ref(threads.queue),
+                                   threads.handles.back().file);
     }
   } catch (...) {
     // std::system_error from a thread the system would not make, or

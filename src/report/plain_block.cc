@@ -16,12 +16,14 @@ using door_table_detail::countRun;
 using door_table_detail::isWholeMinutes;
 
 // How the runs and minutes of a record of the run are counted, for the
-// door in slot index `i`, with minutes that the quick path has read in
-// `form`: count gives false, having changed nothing, for a record it
-// leaves to the record loop; finish follows the run's last record.
+// door in slot index `i`: countWhole for whole minutes `whole`, countOther
+// for any other `minutes`. Each gives false, having changed nothing, for a
+// record it leaves to the record loop; finish follows the run's last
+// record.
 template <typename T>
-concept RunCounting = requires(T counting, int i, float minutes, QuickForm form) {
-  { counting.count(i, minutes, form) } -> std::same_as<bool>;
+concept RunCounting = requires(T counting, int i, int64_t whole, float minutes) {
+  { counting.countWhole(i, whole) } -> std::same_as<bool>;
+  { counting.countOther(i, minutes) } -> std::same_as<bool>;
   counting.finish();
 };
 
@@ -49,10 +51,8 @@ struct OnePassCounting {
   DoorTable& table;
   ReportTotals& totals;
 
-  bool count(int i, float minutes, QuickForm form) {
-    int64_t whole;
-    if (isWholeQuickNumber(minutes, form, whole)) [[likely]]
-      return countWholeMinutes(table, totals, i, whole);
+  bool countWhole(int i, int64_t whole) { return countWholeMinutes(table, totals, i, whole); }
+  bool countOther(int i, float minutes) {
     if (table.minutes[i] > kRoundingHeadroom || totals.totalMinutes > kRoundingHeadroom)
       return false;
     table.runs[i] = countRun(table.runs[i]);
@@ -84,21 +84,22 @@ struct PieceCounting {
     std::fill_n(wholeForDoor, table.count, int64_t{0});
   }
 
-  bool count(int i, float minutes, QuickForm form) {
+  bool countWhole(int i, int64_t whole) {
     table.runs[i] = countRun(table.runs[i]);
     totals.totalRuns = countRun(totals.totalRuns);
-    int64_t whole;
-    if (isWholeQuickNumber(minutes, form, whole)) [[likely]] {
-      wholeForDoor[i] += whole;
-      wholeForTotal += whole;
-    } else {
-      addWholeNotNegative(doorMinutes[i], wholeForDoor[i]);
-      wholeForDoor[i] = 0;
-      addWholeNotNegative(totalMinutes, wholeForTotal);
-      wholeForTotal = 0;
-      addToChange(doorMinutes[i], minutes);
-      addToChange(totalMinutes, minutes);
-    }
+    wholeForDoor[i] += whole;
+    wholeForTotal += whole;
+    return true;
+  }
+  bool countOther(int i, float minutes) {
+    table.runs[i] = countRun(table.runs[i]);
+    totals.totalRuns = countRun(totals.totalRuns);
+    addWholeNotNegative(doorMinutes[i], wholeForDoor[i]);
+    wholeForDoor[i] = 0;
+    addWholeNotNegative(totalMinutes, wholeForTotal);
+    wholeForTotal = 0;
+    addToChange(doorMinutes[i], minutes);
+    addToChange(totalMinutes, minutes);
     return true;
   }
   // Adding nothing changes no row: the highest is never below the change.
@@ -109,29 +110,54 @@ struct PieceCounting {
   }
 };
 
+// The longest line (from its first byte to its carriage return) whose
+// texts keep the room in use below `storageBelow`: a line of L bytes has
+// texts of at most L - kRecordTexts - 1 bytes in all (its commas and a
+// number byte left out), each of which takes at most 3 more, and they
+// replace the `heldRoom` of the record's texts. SIZE_MAX: no limit.
+size_t longestLineBelow(size_t storageBelow, size_t heldRoom) {
+  if (storageBelow == SIZE_MAX) return SIZE_MAX;
+  constexpr size_t kMostRoomOverLine = 2 * kRecordTexts - 1;
+  const size_t base = textStorageInUse() - heldRoom;
+  if (storageBelow <= base + kMostRoomOverLine + 1) return 0;
+  return storageBelow - base - kMostRoomOverLine - 1;
+}
+
 // The one loop of both: the run's lines while they are records the
 // counting takes, then what the record loop would leave after the last of
-// them: its texts held by the record, its date the to-date (as long as
-// the one before, so only its bytes change), the reader after it.
+// them: its texts held by the record (and kept past the end test), its
+// date the to-date (as long as the one before, so only its bytes change),
+// the reader after it.
 template <RunCounting Counting>
-size_t tallyPlainRun(TrackingReader& reader, TrackingRecord& record, const DoorTable& table,
-                     ReportTotals& totals, uint64_t stop, Counting& counting) {
+PlainRunTaken tallyPlainRun(TrackingReader& reader, TrackingRecord& record, const DoorTable& table,
+                            ReportTotals& totals, uint64_t stop, const PlainRunLimits& limits,
+                            Counting& counting) {
   FieldReader& fields = reader.fields;
   // Where in the block the records from `stop` on start.
   const size_t stopInBlock = static_cast<size_t>(
       std::min<uint64_t>(stop - std::min(stop, fields.blockStart), fields.length));
   PlainLineRun run;
-  if (!startPlainLineRun<kRecordTexts>(fields, record.room, stopInBlock, run)) return 0;
+  if (!startPlainLineRun<kRecordTexts>(fields, record.room, stopInBlock, run)) return {};
+  run.longestLine =
+      std::min(run.longestLine, longestLineBelow(limits.storageBelow, record.room));
   const size_t dateLength = totals.toDate.size();
+  const bool takesMinutesNotWhole = limits.minutesNotWhole;
+  size_t minutesNotWhole = 0;
   const size_t taken = takePlainLines<kRecordTexts>(
       run, [&](const RunLine& line, float minutes, QuickForm form) {
         if (line.ends[kDate] - line.start != dateLength) return false;
         const std::string_view name = runLineText(run, line, kDoorName);
         const int slot =
             name.size() <= 16 ? findShortBlockDoor(table, name) : findDoor(table, name);
-        return slot != 0 && counting.count(slot - 1, minutes, form);
+        if (slot == 0) return false;
+        int64_t whole;
+        if (isWholeQuickNumber(minutes, form, whole)) [[likely]]
+          return counting.countWhole(slot - 1, whole);
+        if (!takesMinutesNotWhole || !counting.countOther(slot - 1, minutes)) return false;
+        ++minutesNotWhole;
+        return true;
       });
-  if (taken == 0) return 0;
+  if (taken == 0) return {};
 
   counting.finish();
   const RunLine last = lastRunLine<kRecordTexts>(run);
@@ -140,23 +166,26 @@ size_t tallyPlainRun(TrackingReader& reader, TrackingRecord& record, const DoorT
   holdPlainTexts(record);
   copyToDate(totals, record.date());
   endPlainLineRun(fields, run);
-  return taken;
+  keepTextsPastTheBlock(reader, record);
+  return {taken, minutesNotWhole, fields.blockStart + last.start};
 }
 
 }  // namespace
 
-size_t tallyPlainRecords(TrackingReader& reader, TrackingRecord& record, DoorTable& table,
-                         ReportTotals& totals, uint64_t stop) {
+PlainRunTaken tallyPlainRecords(TrackingReader& reader, TrackingRecord& record, DoorTable& table,
+                                ReportTotals& totals, uint64_t stop,
+                                const PlainRunLimits& limits) {
   OnePassCounting counting{table, totals};
-  return tallyPlainRun(reader, record, table, totals, stop, counting);
+  return tallyPlainRun(reader, record, table, totals, stop, limits, counting);
 }
 
-size_t tallyPlainRecordsOfPiece(TrackingReader& reader, TrackingRecord& record,
-                                DoorTable& table, ReportTotals& totals,
-                                SumChangeByParity* doorMinutes, SumChangeByParity& totalMinutes,
-                                uint64_t stop) {
+PlainRunTaken tallyPlainRecordsOfPiece(TrackingReader& reader, TrackingRecord& record,
+                                       DoorTable& table, ReportTotals& totals,
+                                       SumChangeByParity* doorMinutes,
+                                       SumChangeByParity& totalMinutes, uint64_t stop,
+                                       const PlainRunLimits& limits) {
   PieceCounting counting{table, totals, doorMinutes, totalMinutes};
-  return tallyPlainRun(reader, record, table, totals, stop, counting);
+  return tallyPlainRun(reader, record, table, totals, stop, limits, counting);
 }
 
 }  // namespace quilmar

@@ -248,7 +248,7 @@ TEST_F(PlainBlockTest, TakesARunOfPlainRecordsAndLeavesTheRest) {
   readFirstRecord(run->reader, run->record);
   startTable(run->table, run->totals, run->record);
   // The second record is a new door: the record loop's.
-  EXPECT_EQ(tallyPlainRecords(run->reader, run->record, run->table, run->totals, kNoPieceLimit),
+  EXPECT_EQ(tallyPlainRecords(run->reader, run->record, run->table, run->totals, kNoPieceLimit).records,
             0u);
   readRecord(run->reader, run->record);
   addRecord(run->table, run->totals, run->record);
@@ -256,7 +256,7 @@ TEST_F(PlainBlockTest, TakesARunOfPlainRecordsAndLeavesTheRest) {
   size_t taken = 0, leftToTheLoop = 0;
   while (!atEnd(run->reader)) {
     const size_t plain =
-        tallyPlainRecords(run->reader, run->record, run->table, run->totals, kNoPieceLimit);
+        tallyPlainRecords(run->reader, run->record, run->table, run->totals, kNoPieceLimit).records;
     taken += plain;
     if (plain == 0) {
       ++leftToTheLoop;

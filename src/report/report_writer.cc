@@ -47,7 +47,7 @@ void writeDoorLine(ReportWriter& writer, const DoorTable& table, const ReportTot
   const float runsPercentage = percentage(table.runs[i], totals.totalRuns);
   const float minutesPercentage = percentage(table.minutes[i], totals.totalMinutes);
   writer.rowColour = writer.rowColour == "@X0B" ? "@X0E" : "@X0B";
-  writeLine(writer.file, {writer.rowColour, spaces(10), formatUsing("\\           \\", table.name[i]),
+  writeLine(writer.file, {writer.rowColour, spaces(10), formatUsing(kDoorNameTemplate, table.name[i]),
              formatUsing("#######,", table.runs[i]), spaces(5),
              formatUsing("###.##", runsPercentage), spaces(5),
              formatUsing("#######,", table.minutes[i]), spaces(5),

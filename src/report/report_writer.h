@@ -8,8 +8,16 @@
 
 #include "report/door_table.h"
 #include "textio/file_services.h"
+#include "textio/rendering.h"
 
 namespace quilmar {
+
+/// The name column of a door line: the template a door's name is written
+/// through, and the bytes of the name it shows.
+inline constexpr std::string_view kDoorNameTemplate = "\\           \\";
+inline constexpr size_t kDoorNameBytes = 13;
+static_assert(stringFieldWidth(kDoorNameTemplate) == kDoorNameBytes,
+              "a door line shows as many bytes of a name as its template writes");
 
 /// What the report keeps through a run. It lives with the run, not in
 /// writeReport's frame: when a failure abandons the report, the ending still

@@ -18,7 +18,6 @@ namespace quilmar {
 namespace {
 
 constexpr int kEnd = -1;
-constexpr unsigned char kEndOfFileMark = 26;
 
 // Bytes that interrupt a run of plain bytes while a field is collected,
 // for each way of collecting: each needs a rule of its own, every other
@@ -68,15 +67,10 @@ const unsigned char* findStop(StopBytes<kStops...>, const unsigned char* p,
 
 enum class FieldKind { kString, kNumber };
 
-std::string_view rawText(const FieldReader& reader) {
-  if (reader.rawCopied) return reader.rawCopy;
-  return {reinterpret_cast<const char*>(reader.rawStart), reader.rawLength};
-}
-
 // Spells the raw text out in its own room, before the block it views
 // changes or a byte between its parts is dropped.
 void copyRawText(FieldReader& reader) {
-  reader.rawCopy.assign(rawText(reader));
+  reader.rawCopy.assign(lastFieldText(reader));
   reader.rawCopied = true;
 }
 
@@ -118,6 +112,15 @@ inline int takeByte(FieldReader& reader) {
 
 inline void handBack(FieldReader& reader) { --reader.position; }
 
+// The offset of the byte just taken.
+inline uint64_t takenAt(const FieldReader& reader) { return consumedBytes(reader) - 1; }
+
+// The field ends, `end` at offset `at` (FieldBounds).
+inline void endField(FieldReader& reader, FieldEnd end, uint64_t at) {
+  reader.lastField.end = end;
+  reader.lastField.endAt = at;
+}
+
 // Appends `count` bytes of the block, from `bytes`, to the raw text.
 void appendToRawText(FieldReader& reader, const unsigned char* bytes, size_t count,
                      size_t longestRawText) {
@@ -148,26 +151,26 @@ void appendRun(FieldReader& reader, Stops stops, size_t longestRawText) {
   reader.position = static_cast<size_t>(stop - reader.block.get());
 }
 
-// A carriage return has ended the field: a line feed right after it
-// belongs to the same line end.
-void finishLineEnd(FieldReader& reader) {
+// A carriage return, at offset `at`, has ended the field: a line feed
+// right after it belongs to the same line end.
+void finishLineEnd(FieldReader& reader, uint64_t at) {
+  endField(reader, FieldEnd::kLineEnd, at);
   const int byte = takeByte(reader);
   if (byte != kEnd && byte != '\n') handBack(reader);
 }
 
-// The field ended at a blank or a closing quote: blanks up to a comma or a
-// line end still belong to it; any other byte starts the next field.
-void finishAfterEndByte(FieldReader& reader) {
+// The field ended at a blank or a closing quote, at offset `at`: blanks up
+// to a comma or a line end still belong to it; any other byte starts the
+// next field.
+void finishAfterEndByte(FieldReader& reader, uint64_t at) {
   for (;;) {
     const int byte = takeByte(reader);
     if (byte == ' ') continue;
-    if (byte == kEnd || byte == ',') return;
-    if (byte == '\r') {
-      finishLineEnd(reader);
-      return;
-    }
+    if (byte == kEnd) return endField(reader, FieldEnd::kEndOfData, consumedBytes(reader));
+    if (byte == ',') return endField(reader, FieldEnd::kComma, takenAt(reader));
+    if (byte == '\r') return finishLineEnd(reader, takenAt(reader));
     handBack(reader);
-    return;
+    return endField(reader, FieldEnd::kNextField, at);
   }
 }
 
@@ -177,11 +180,8 @@ void collectQuoted(FieldReader& reader, size_t longestRawText) {
   appendByteTaken(reader, longestRawText);
   for (;;) {
     const int byte = takeByte(reader);
-    if (byte == kEnd) return;
-    if (byte == '"') {
-      finishAfterEndByte(reader);
-      return;
-    }
+    if (byte == kEnd) return endField(reader, FieldEnd::kEndOfData, consumedBytes(reader));
+    if (byte == '"') return finishAfterEndByte(reader, takenAt(reader));
     if (byte != 0) appendRun(reader, QuotedStops(), longestRawText);
   }
 }
@@ -190,10 +190,7 @@ void collectQuoted(FieldReader& reader, size_t longestRawText) {
 template <bool isNumber, typename Stops>
 void collectUnquoted(FieldReader& reader, int byte, size_t longestRawText, Stops stops) {
   for (;;) {
-    if (byte == '\r') {
-      finishLineEnd(reader);
-      return;
-    }
+    if (byte == '\r') return finishLineEnd(reader, takenAt(reader));
     if (byte == '\n') {
       // A line feed alone ends nothing: the line goes on in the same field.
       // A number keeps it (the scan skips it), a string drops it, and a
@@ -202,22 +199,20 @@ void collectUnquoted(FieldReader& reader, int byte, size_t longestRawText, Stops
         if (isNumber) appendByteTaken(reader, longestRawText);
         byte = takeByte(reader);
       } while (byte == '\n');
-      if (byte == kEnd) return;
+      if (byte == kEnd) break;
       if (byte == '\r') {
         byte = takeByte(reader);
-        if (byte == kEnd) return;
+        if (byte == kEnd) break;
         continue;
       }
     }
-    if (byte == ',') return;
-    if (isNumber && byte == ' ') {
-      finishAfterEndByte(reader);
-      return;
-    }
+    if (byte == ',') return endField(reader, FieldEnd::kComma, takenAt(reader));
+    if (isNumber && byte == ' ') return finishAfterEndByte(reader, takenAt(reader));
     if (byte != 0) appendRun(reader, stops, longestRawText);
     byte = takeByte(reader);
-    if (byte == kEnd) return;
+    if (byte == kEnd) break;
   }
+  endField(reader, FieldEnd::kEndOfData, consumedBytes(reader));
 }
 
 // The common field, collected in one step: after any blanks, plain bytes
@@ -242,8 +237,12 @@ inline bool collectPlainField(FieldReader& reader, size_t longestRawText, Stops 
   reader.rawStart = start;
   reader.rawLength = static_cast<size_t>(stop - start);
   reader.position = static_cast<size_t>(stop + 1 - block);
-  if (endByte == '\r') finishLineEnd(reader);
-  if (endByte == ' ') finishAfterEndByte(reader);
+  reader.lastField.textStart = reader.blockStart + static_cast<size_t>(start - block);
+  reader.lastField.quoted = false;
+  const uint64_t endAt = takenAt(reader);
+  if (endByte == ',') endField(reader, FieldEnd::kComma, endAt);
+  if (endByte == '\r') finishLineEnd(reader, endAt);
+  if (endByte == ' ') finishAfterEndByte(reader, endAt);
   return true;
 }
 
@@ -253,8 +252,10 @@ inline bool collectPlainField(FieldReader& reader, size_t longestRawText, Stops 
   int byte = takeByte(reader);
   while (byte == ' ') byte = takeByte(reader);
   if (byte == kEnd) raiseRunTimeError(kInputPastEndOfFile);
+  reader.lastField.textStart = takenAt(reader);
+  reader.lastField.quoted = kind == FieldKind::kString && byte == '"';
 
-  if (kind == FieldKind::kString && byte == '"')
+  if (reader.lastField.quoted)
     collectQuoted(reader, longestRawText);
   else if (kind == FieldKind::kString)
     collectUnquoted<false>(reader, byte, longestRawText, StringStops());
@@ -328,7 +329,7 @@ std::string_view stringValue(std::string_view raw) {
 // left out.
 ScannedNumber readNumber(FieldReader& reader) {
   collectField<FieldKind::kNumber>(reader);
-  return scanNumber(rawText(reader));
+  return scanNumber(lastFieldText(reader));
 }
 
 }  // namespace
@@ -358,6 +359,11 @@ void openNamedInput(FieldReader& reader, std::string_view typedName) {
   startReading(reader, 0);
 }
 
+void openStandardInput(FieldReader& reader) {
+  openStandardInputFile(reader.file);
+  startReading(reader, 0);
+}
+
 void restartInput(FieldReader& reader, uint64_t offset) {
   // Blocks stand where reading from the first byte puts them: where a
   // block ends decides which fields go the fast ways, and so the place
@@ -383,7 +389,7 @@ void readString(FieldReader& reader, std::string& value) {
 
 void readString(FieldReader& reader, std::string& room, size_t replacedLength) {
   const size_t longestRawText = collectField<FieldKind::kString>(reader);
-  storeValue(room, replacedLength, stringValue(rawText(reader)), reader.rawLength,
+  storeValue(room, replacedLength, stringValue(lastFieldText(reader)), reader.rawLength,
              longestRawText);
 }
 

@@ -20,6 +20,38 @@ namespace quilmar {
 /// it and drop the bytes past its end.
 inline constexpr size_t kReadableFromBlockText = 16;
 
+/// The end-of-file mark: quilmar reads nothing from it on.
+inline constexpr unsigned char kEndOfFileMark = 26;
+
+/// How a field read by the rules (readString, readLong, readSingle) ended.
+enum class FieldEnd : uint8_t {
+  kComma,
+  /// At a carriage return, with the line feed right after it if any.
+  kLineEnd,
+  /// At a blank after a number or at a closing quote, and the blanks after
+  /// it: the byte after them, neither a comma nor a line end, starts the
+  /// next field.
+  kNextField,
+  /// At the end of the data: the file's end or the end-of-file mark.
+  kEndOfData,
+};
+
+/// Where the field last read by the rules stood and why it ended, for a
+/// caller that looks at each field (quilmar-check). Only those reads
+/// record it, a few stores a field; a plain line's fields (plain_line.h)
+/// need none, as they end at commas and a carriage return by construction.
+struct FieldBounds {
+  /// The offset of its first byte after the blanks before it. Set as soon
+  /// as that byte is taken, so that it holds for a field whose read fails.
+  uint64_t textStart = 0;
+  /// Whether that byte opened a quoted string.
+  bool quoted = false;
+  FieldEnd end = FieldEnd::kEndOfData;
+  /// The offset of the byte that ended it: the comma, the carriage return,
+  /// the blank or the closing quote; for kEndOfData, where the data ended.
+  uint64_t endAt = 0;
+};
+
 /// An input file read field by field: the file, the block of it being
 /// read with the position in it, the raw text of the field being
 /// collected, and what the plain-line path has found in the block. No line
@@ -64,7 +96,7 @@ struct FieldReader {
   size_t length = 0;
   /// The file offset of the block's first byte.
   uint64_t blockStart = 0;
-  /// Set once the end of the file or an end-of-file mark (26) has been met:
+  /// Set once the end of the file or an end-of-file mark has been met:
   /// from then on every byte taken meets the end again. A reader that is
   /// not open has no data.
   bool dataEnded = true;
@@ -80,6 +112,8 @@ struct FieldReader {
   /// The block's structural bytes, for the plain-line path
   /// (plain_line.h).
   BlockStructurals structurals;
+  /// The field last read by the rules.
+  FieldBounds lastField;
 };
 
 /// Opens the existing file the user typed as `typedName` for reading, at
@@ -87,6 +121,8 @@ struct FieldReader {
 void openInput(FieldReader& reader, std::string_view typedName);
 /// The same without the file-name rules (openNamedInputFile).
 void openNamedInput(FieldReader& reader, std::string_view typedName);
+/// The same for standard input, read in turn (openStandardInputFile).
+void openStandardInput(FieldReader& reader);
 
 /// Reads the next field as a string into `value`, a stored text. Raises 62,
 /// "Input past end of file", when no field is left, and 14, "Out of string
@@ -117,7 +153,16 @@ bool atEndOfBlock(FieldReader& reader);
 inline bool atEnd(FieldReader& reader) {
   if (reader.dataEnded) return true;
   if (reader.position == reader.length) return atEndOfBlock(reader);
-  return reader.block[reader.position] == 26;  // the end-of-file mark
+  return reader.block[reader.position] == kEndOfFileMark;
+}
+
+/// The raw text of the field last read by the rules: its bytes from
+/// FieldBounds::textStart as the rules collected them, the bytes they drop
+/// (NUL, a string's line feeds) left out; for a number, the text its scan
+/// read. Valid until the next read.
+inline std::string_view lastFieldText(const FieldReader& reader) {
+  if (reader.rawCopied) return reader.rawCopy;
+  return {reinterpret_cast<const char*>(reader.rawStart), reader.rawLength};
 }
 
 /// Closes the file; nothing when it is not open.

@@ -206,6 +206,44 @@ TEST_F(FieldReaderTest, ConsumedBytesIsTheFileOffsetAfterEachRead) {
   }
 }
 
+// Each field read by the rules leaves where its text starts, whether it is
+// quoted, how it ended and at which byte, and its raw text: the same
+// whether it went the one-step way or byte by byte, whatever the blocks.
+TEST_F(FieldReaderTest, EachFieldTellsWhereItStoodAndWhyItEnded) {
+  const std::string bytes = std::string("  ab,cd\r\n12 x,\"q\"  ,7  \r\n\"r\"s,8 ,e\n\r\n\0f,9\x1a", 42) + "z";
+  // One line a field: S or N, then textStart, quoted, end, endAt, raw text.
+  const std::string expected =
+      "S 2 - comma 4 [ab]\n"
+      "S 5 - line end 7 [cd]\n"
+      "N 9 - next field 11 [12]\n"
+      "S 12 - comma 13 [x]\n"
+      "S 14 q comma 19 [\"q]\n"
+      "N 20 - line end 23 [7]\n"
+      "S 25 q next field 27 [\"r]\n"
+      "S 28 - comma 29 [s]\n"
+      "N 30 - comma 32 [8]\n"
+      "S 33 - comma 39 [ef]\n"
+      "N 40 - end of data 41 [9]\n";
+  const char* const kEnds[] = {"comma", "line end", "next field", "end of data"};
+  for (const bool plainPaths : {true, false}) {
+    for (size_t blockBytes : {1, 2, 3, 64}) {
+      reader_.blockBytes = blockBytes;
+      reader_.usePlainPaths = plainPaths;
+      open(bytes);
+      std::string shown;
+      for (char read : std::string("SSNSSNSSNSN")) {
+        if (read == 'S') readText(); else readLong(reader_);
+        const FieldBounds& field = reader_.lastField;
+        shown += std::string(1, read) + " " + std::to_string(field.textStart) + " " +
+                 (field.quoted ? "q " : "- ") + kEnds[static_cast<int>(field.end)] + " " +
+                 std::to_string(field.endAt) + " [" + visible(lastFieldText(reader_)) + "]\n";
+      }
+      EXPECT_TRUE(atEnd(reader_));
+      EXPECT_EQ(shown, expected) << "blocks of " << blockBytes << (plainPaths ? "" : ", by the rules");
+    }
+  }
+}
+
 TEST_F(FieldReaderTest, EndOfFileMarkHidesEverythingAfterIt) {
   open("a,b\x1a" "c,d,e\r\n");
   EXPECT_EQ(run("SS"), "[a][b]");

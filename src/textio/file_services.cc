@@ -113,7 +113,7 @@ void openNamedInputFile(InputFile& file, std::string_view typedName) {
   if (found.status == FoundPath::kMissingFile) raiseRunTimeError(kFileNotFound);
   if (found.status == FoundPath::kTooManyOpen) raiseRunTimeError(kTooManyFiles);
   chargeFileBuffer();
-  const FileFailure failure = openForReading(found.path, file.handle, Peer::kWaitFor);
+  const FileFailure failure = openForReading(found, file.handle, Peer::kWaitFor);
   if (failure != FileFailure::kNone) {
     releaseFileBuffer();
     raiseRunTimeError(openForReadingError(failure));
@@ -134,7 +134,9 @@ size_t readInputBlock(InputFile& file, unsigned char* buffer, size_t capacity) {
     return got;
   }
   size_t got = 0;
-  const FileFailure failure = readFile(file.handle, buffer, capacity, got);
+  const FileFailure failure = file.window != nullptr
+                                  ? takeWindowBlock(*file.window, buffer, capacity, got)
+                                  : readFile(file.handle, buffer, capacity, got);
   if (failure == FileFailure::kNone) return got;
   // A directory named as the tracking file opens but cannot be read: it
   // fails here like any other refused read.
@@ -144,25 +146,63 @@ size_t readInputBlock(InputFile& file, unsigned char* buffer, size_t capacity) {
 
 void closeInputFile(InputFile& file) {
   if (file.isOpen()) releaseInput(file);
+  file.window = nullptr;
 }
 
-int64_t regularFileSize(const InputFile& file) { return regularFileBytes(file.handle); }
+uint16_t readFailureError(FileFailure failure) { return transferError(failure); }
+
+int64_t regularFileSize(const InputFile& file) {
+  return file.readsInTurn ? -1 : regularFileBytes(file.handle);
+}
+
+void viewInputFile(FileWindow& window, InputFile& file, uint64_t at) {
+  startWindow(window, file.handle, /*inTurn=*/true, at);
+  file.window = &window;
+}
+
+void openStandardInputFile(InputFile& file) {
+  chargeFileBuffer();
+  const FileFailure failure = duplicateStandardInput(file.handle);
+  if (failure != FileFailure::kNone) {
+    releaseFileBuffer();
+    raiseRunTimeError(transferError(failure));
+  }
+  file.identity = FileIdentity{};
+  file.readsInTurn = true;
+  openFiles().input = &file;
+}
 
 void seekInputFile(InputFile& file, uint64_t offset) {
   const FileFailure failure = seekFile(file.handle, offset);
-  if (failure == FileFailure::kNone) return;
+  if (failure == FileFailure::kNone) {
+    // Its window goes on from there with it.
+    if (file.window != nullptr) startWindow(*file.window, file.handle, /*inTurn=*/true, offset);
+    return;
+  }
   releaseInput(file);
   raiseRunTimeError(transferError(failure));
 }
 
-bool copyInputFile(const InputFile& whole, InputFile& copy) {
-  copy = InputFile();
-  return duplicateFile(whole.handle, copy.handle) == FileFailure::kNone;
+InputFileCopy::InputFileCopy(InputFileCopy&& other) noexcept : file(other.file) {
+  other.file = InputFile();
 }
 
-void closeInputCopy(InputFile& copy) {
-  if (copy.isOpen()) closeFile(copy.handle);
-  copy.handle = kNoNativeFile;
+InputFileCopy& InputFileCopy::operator=(InputFileCopy&& other) noexcept {
+  if (this != &other) {
+    if (file.isOpen()) closeFile(file.handle);
+    file = other.file;
+    other.file = InputFile();
+  }
+  return *this;
+}
+
+InputFileCopy::~InputFileCopy() {
+  if (file.isOpen()) closeFile(file.handle);
+}
+
+bool copyInputFile(const InputFile& whole, InputFileCopy& copy) {
+  copy = InputFileCopy();
+  return duplicateFile(whole.handle, copy.file.handle) == FileFailure::kNone;
 }
 
 InputFile inputFilePiece(const InputFile& whole, uint64_t at, uint64_t limit) {
@@ -188,20 +228,36 @@ void createOutputFile(OutputFile& file, std::string_view typedName, const FileId
   if (found.status == FoundPath::kMissingDirectory) raiseRunTimeError(kPathNotFound);
   if (found.status == FoundPath::kTooManyOpen) raiseRunTimeError(kTooManyFiles);
   chargeFileBuffer();
+  file.pendingBytes = 0;
+  if (file.keepsNothing) {
+    file.isCounting = true;
+    file.bytesCounted = 0;
+    openFiles().output = &file;
+    return;
+  }
   // Emptied first, the source would be lost to any failure on the way.
-  const bool replacing = found.status == FoundPath::kFound &&
-                         isSameFile(regularFileIdentityAt(found.path), source);
+  const bool replacing =
+      found.status == FoundPath::kFound && isSameFile(regularFileIdentityAt(found), source);
   const FileFailure failure = replacing
-                                  ? beginReplacement(found.path, file.replacement, file.handle)
-                                  : openForWriting(found.path, file.handle);
+                                  ? beginReplacement(found, source, file.replacement, file.handle)
+                                  : openForWriting(found, file.handle);
   if (failure != FileFailure::kNone) {
     releaseFileBuffer();
     raiseRunTimeError(createError(failure));
   }
   file.isCharacterDevice = isCharacterDevice(file.handle);
-  file.pendingBytes = 0;
   openFiles().output = &file;
 }
+
+namespace {
+
+// The pending block of an output that keeps nothing, counted.
+void countPending(OutputFile& file) {
+  file.bytesCounted += file.pendingBytes;
+  file.pendingBytes = 0;
+}
+
+}  // namespace
 
 void writeOutput(OutputFile& file, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -210,12 +266,23 @@ void writeOutput(OutputFile& file, std::string_view bytes) {
     std::memcpy(file.pending + file.pendingBytes, bytes.data(), part);
     file.pendingBytes += part;
     bytes.remove_prefix(part);
-    if (file.pendingBytes == OutputFile::kBlockBytes) writePending(file, /*closing=*/false);
+    if (file.pendingBytes != OutputFile::kBlockBytes) continue;
+    if (file.isCounting)
+      countPending(file);
+    else
+      writePending(file, /*closing=*/false);
   }
 }
 
 void closeOutputFile(OutputFile& file, bool complete) {
   if (!file.isOpen()) return;
+  if (file.isCounting) {
+    countPending(file);
+    file.isCounting = false;
+    releaseFileBuffer();
+    if (openFiles().output == &file) openFiles().output = nullptr;
+    return;
+  }
   writePending(file, /*closing=*/true);
   const bool device = file.isCharacterDevice;
   FileFailure failure;

@@ -1,8 +1,11 @@
 #include "textio/program_endings.h"
 
+#include <cstdlib>
+
 #include "platform/native_console.h"
 #include "textio/console.h"
 #include "textio/file_services.h"
+#include "textio/text_storage.h"
 
 namespace quilmar {
 
@@ -22,7 +25,7 @@ int runFailureEnding(const RunTimeError& first) {
   RunTimeError current = first;
   for (;;) {
     gErrorState = current.number;
-    writeConsole(formatErrorReport(current));
+    writeConsole(formatErrorReport(current).text());
     try {
       closeAllFiles();
       break;
@@ -41,6 +44,14 @@ int runFailureEnding(const RunTimeError& first) {
   return first.number;
 }
 
+void endOutOfMemory(const RunTimeError& failure) {
+  // Set on the one thread that comes here, the main thread.
+  static bool ending = false;
+  if (ending) std::_Exit(kOutOfMemory);
+  ending = true;
+  std::_Exit(runFailureEnding(failure));
+}
+
 int endProgram() {
   gErrorState = 0;
   closeAllFiles();
@@ -50,5 +61,11 @@ int endProgram() {
 uint16_t errorState() { return gErrorState; }
 
 void resetErrorState() { gErrorState = 0; }
+
+void startFreshRun() {
+  resetErrorState();
+  resetTextStorage();
+  openFiles() = OpenFiles();
+}
 
 }  // namespace quilmar

@@ -21,6 +21,15 @@ void closeAllFiles();
 /// of the first failure.
 int runFailureEnding(const RunTimeError& first);
 
+/// The failure ending for memory the language could not get, from the
+/// main thread's new handler (main.cc), where throwing would need memory
+/// too: error 7's report (with `failure`'s place), the files closed and
+/// the pause as runFailureEnding does them, whose own steps allocate
+/// nothing; then the process ends with status 7 at once, unwinding
+/// nothing. A further allocation that fails within it ends the process
+/// with 7 where it stands.
+[[noreturn]] void endOutOfMemory(const RunTimeError& failure);
+
 /// The normal ending: error state 0 and every open file closed. Returns the
 /// exit status 0; a failure while closing raises as anywhere else.
 int endProgram();
@@ -30,6 +39,11 @@ uint16_t errorState();
 
 /// Puts the error state back to running, for a fresh run in the same process.
 void resetErrorState();
+
+/// Everything a run starts from, for a fresh run in the same process (a
+/// test's, quilmar-check's): the error state running, the text storage
+/// empty, no file listed as open.
+void startFreshRun();
 
 }  // namespace quilmar
 

@@ -65,11 +65,8 @@ struct FieldTemplate {
 FieldTemplate parseTemplate(std::string_view text) {
   FieldTemplate field;
   if (!text.empty() && text.front() == '\\') {
-    if (text.size() < 2 || text.back() != '\\') return field;
-    for (char c : text.substr(1, text.size() - 2))
-      if (c != ' ') return field;
-    field.kind = FieldTemplate::kString;
-    field.width = static_cast<int>(text.size());
+    field.width = static_cast<int>(stringFieldWidth(text));
+    if (field.width != 0) field.kind = FieldTemplate::kString;
     return field;
   }
   bool afterPoint = false;

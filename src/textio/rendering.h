@@ -4,6 +4,7 @@
 #ifndef QUILMAR_TEXTIO_RENDERING_H_
 #define QUILMAR_TEXTIO_RENDERING_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,8 +38,18 @@ std::string spaces(int16_t count);
 /// digits, one blank (0 gives " 0 ", -45 gives "-45 ").
 std::string formatNumber(int32_t value);
 
-/// `text` through a string template ("\", k blanks, "\"): left-aligned in
-/// k + 2 bytes, padded with blanks or cut to that width. Raises 13, "Type
+/// The width of a string template ("\", k blanks, "\"): the k + 2 bytes
+/// it writes; 0 for any other text.
+constexpr size_t stringFieldWidth(std::string_view templateText) {
+  if (templateText.size() < 2 || templateText.front() != '\\' || templateText.back() != '\\')
+    return 0;
+  for (char c : templateText.substr(1, templateText.size() - 2))
+    if (c != ' ') return 0;
+  return templateText.size();
+}
+
+/// `text` through a string template: left-aligned in its stringFieldWidth,
+/// padded with blanks or cut to that width. Raises 13, "Type
 /// mismatch", for a numeric template, and 5, "Illegal function call", for a
 /// template that is neither kind of field.
 std::string formatUsing(std::string_view templateText, std::string_view text);

@@ -73,9 +73,19 @@ std::string_view errorMessage(uint16_t number);
 /// hex digits, in capitals.
 std::string formatErrorPlace(uint32_t place);
 
+/// An error report's bytes, held in place: made with nothing allocated, so
+/// that the report can be written when memory has run out.
+struct ErrorReportBytes {
+  /// The longest report: the longest message and the fixed words around it.
+  static constexpr size_t kCapacity = 80;
+  char bytes[kCapacity];
+  size_t size = 0;
+  std::string_view text() const { return {bytes, size}; }
+};
+
 /// The complete bytes of the error report for `error`: CR LF, the message,
 /// " in ", "module ", "QUILMAR ", " at address ", the place, CR LF.
-std::string formatErrorReport(const RunTimeError& error);
+ErrorReportBytes formatErrorReport(const RunTimeError& error);
 
 }  // namespace quilmar
 

@@ -29,8 +29,14 @@ TEST(ErrorMessage, HasTheExactTextOfEveryNumber) {
 }
 
 TEST(ErrorReport, IsLaidOutByteForByte) {
-  EXPECT_EQ(formatErrorReport({kFileNotFound, 0x0001A2F3}),
+  EXPECT_EQ(formatErrorReport({kFileNotFound, 0x0001A2F3}).text(),
             "\r\nFile not found in module QUILMAR  at address 0001:A2F3\r\n");
+  // The longest message, and a number without one, fill the report's room
+  // as far as they go.
+  EXPECT_EQ(formatErrorReport({kPathFileAccessError, 0xFFFFFFFF}).text(),
+            "\r\nPath/File access error in module QUILMAR  at address FFFF:FFFF\r\n");
+  EXPECT_EQ(formatErrorReport({static_cast<ErrorNumber>(8), 0}).text(),
+            "\r\nUnprintable error in module QUILMAR  at address 0000:0000\r\n");
   EXPECT_EQ(formatErrorPlace(0xFFFF0000), "FFFF:0000");
 }
 

@@ -91,9 +91,17 @@ int viewMain(int argc, char** argv) {
   return showReport(request);
 }
 
+// Memory the language cannot get ends the view here, since an exception
+// would need memory of its own; the console is put back first.
+void outOfMemory() {
+  restoreStandardStreams();
+  endCompanionOutOfMemory(kViewProgram, kCompanionFailure);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::set_new_handler(outOfMemory);
   try {
     return viewMain(argc, argv);
   } catch (const std::bad_alloc&) {

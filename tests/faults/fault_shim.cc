@@ -26,15 +26,36 @@
 //                                            n=1: a console that takes one
 //                                            byte a write.
 //   QUILMAR_TEST_WRITE_STALLS_TO_FD=n      write() to the target takes its
-//                                            bytes, then waits for a signal
+//   QUILMAR_TEST_WRITE_STALLS_TO_REGULAR=1   bytes, then waits for a signal
 //                                            for good: a write that a signal
-//                                            comes to part-way.
+//                                            comes to part-way. _REGULAR: the
+//                                            target is any regular file,
+//                                            named or not.
+//   QUILMAR_TEST_WRITE_FAILS_ONCE_AFTER=n  write() to the target (by file
+//   QUILMAR_TEST_WRITE_FAILS_TO_FILE=name    name) takes bytes up to the
+//                                            n-th in all, then fails once
+//                                            with EIO; later writes go
+//                                            through: a device that takes
+//                                            part of a write and then fails.
+// Files:
+//   QUILMAR_TEST_NO_UNNAMED_FILES=1        openat() with O_TMPFILE fails
+//                                            with EOPNOTSUPP, as on a file
+//                                            system that makes no unnamed
+//                                            files.
+//   QUILMAR_TEST_OPEN_STOPS_AT=name        the first openat() of a path
+//                                            whose last part is `name` stops
+//                                            the process (SIGSTOP) before it
+//                                            opens, so that a test may change
+//                                            the file system at that moment
+//                                            and then let it go on (SIGCONT).
 // Descriptors:
 //   QUILMAR_TEST_TAKE_ALL_DESCRIPTORS=1    at start, once every library is
 //                                            loaded, takes every descriptor
 //                                            the limit on open files leaves
 //                                            (a process that has as many
 //                                            files open as it may).
+//   QUILMAR_TEST_DESCRIPTORS_LEFT=n        with it, gives the last n back: a
+//                                            process that may open n more.
 // Reads:
 //   QUILMAR_TEST_READ_FAILS_ON_FILE=name   read() and pread() of the target
 //   QUILMAR_TEST_READ_FAILS_AFTER=n          (a file name only) work n times,
@@ -51,7 +72,7 @@
 //                                            then fails with EAGAIN, as under
 //                                            a limit on tasks.
 //
-// What it cannot reach: only calls that go through these four names in the
+// What it cannot reach: only calls that go through these names in the
 // program's dynamic symbols are wrapped. The C library's own writes and
 // reads (stdio's fwrite, printf, fread, ...) call the system directly and
 // are never faulted; the programs' output that a test faults goes through
@@ -61,8 +82,11 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
+#include <signal.h>
+#include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -109,8 +133,12 @@ Function next(const char* name) {
 
 __attribute__((constructor)) void takeAllDescriptors() {
   if (numberFrom("QUILMAR_TEST_TAKE_ALL_DESCRIPTORS", 0) == 0) return;
-  while (::open("/dev/null", O_RDONLY | O_CLOEXEC) >= 0) {
-  }
+  int taken[4096];
+  long count = 0;
+  for (int fd; count < 4096 && (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+    taken[count++] = fd;
+  for (long left = numberFrom("QUILMAR_TEST_DESCRIPTORS_LEFT", 0); left > 0 && count > 0; --left)
+    ::close(taken[--count]);
 }
 
 }  // namespace
@@ -119,15 +147,68 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
   static const auto realWrite = next<ssize_t (*)(int, const void*, size_t)>("write");
   if (isTarget(fd, "QUILMAR_TEST_WRITE_NOTHING_TO_FD", "QUILMAR_TEST_WRITE_NOTHING_TO_FILE"))
     return 0;
+  static std::atomic<long> writtenBeforeFailure{0};
+  static std::atomic<bool> failed{false};
+  const long failAfter = numberFrom("QUILMAR_TEST_WRITE_FAILS_ONCE_AFTER", -1);
+  if (failAfter >= 0 && !failed && isTarget(fd, "", "QUILMAR_TEST_WRITE_FAILS_TO_FILE")) {
+    const long room = failAfter - writtenBeforeFailure;
+    if (room <= 0) {
+      failed = true;
+      errno = EIO;
+      return -1;
+    }
+    if (count > static_cast<size_t>(room)) count = static_cast<size_t>(room);
+    const ssize_t written = realWrite(fd, bytes, count);
+    if (written > 0) writtenBeforeFailure += written;
+    return written;
+  }
   const long atMost = numberFrom("QUILMAR_TEST_WRITE_AT_MOST", 0);
   if (atMost > 0 && count > static_cast<size_t>(atMost) &&
       isTarget(fd, "QUILMAR_TEST_SHORT_WRITE_TO_FD", "QUILMAR_TEST_SHORT_WRITE_TO_FILE"))
     count = static_cast<size_t>(atMost);
   const ssize_t written = realWrite(fd, bytes, count);
-  if (isTarget(fd, "QUILMAR_TEST_WRITE_STALLS_TO_FD", "")) {
+  struct stat status;
+  if (isTarget(fd, "QUILMAR_TEST_WRITE_STALLS_TO_FD", "") ||
+      (numberFrom("QUILMAR_TEST_WRITE_STALLS_TO_REGULAR", 0) != 0 && ::fstat(fd, &status) == 0 &&
+       S_ISREG(status.st_mode))) {
     for (;;) ::pause();
   }
   return written;
+}
+
+namespace {
+
+template <typename Open>
+int openFaulted(Open realOpen, int folder, const char* path, int flags, va_list rest) {
+  // The mode is there only for a file the open may create.
+  const mode_t mode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE
+                          ? static_cast<mode_t>(va_arg(rest, unsigned))
+                          : 0;
+  if ((flags & O_TMPFILE) == O_TMPFILE && numberFrom("QUILMAR_TEST_NO_UNNAMED_FILES", 0) != 0) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  static std::atomic<bool> stopped{false};
+  const char* stopAt = ::getenv("QUILMAR_TEST_OPEN_STOPS_AT");
+  if (stopAt != nullptr && *stopAt != '\0' && !stopped) {
+    const char* slash = ::strrchr(path, '/');
+    if (::strcmp(slash != nullptr ? slash + 1 : path, stopAt) == 0 && !stopped.exchange(true))
+      ::raise(SIGSTOP);
+  }
+  return realOpen(folder, path, flags, mode);
+}
+
+}  // namespace
+
+// Built with 64-bit offsets, as the program is, this is the name it calls
+// (openat64 where the C library tells the two apart).
+extern "C" int openat(int folder, const char* path, int flags, ...) {
+  static const auto realOpen = next<int (*)(int, const char*, int, ...)>("openat");
+  va_list rest;
+  va_start(rest, flags);
+  const int fd = openFaulted(realOpen, folder, path, flags, rest);
+  va_end(rest);
+  return fd;
 }
 
 extern "C" ssize_t read(int fd, void* buffer, size_t count) {

@@ -193,6 +193,30 @@ TEST(ViewProgram, StandardInputWhenNoFileOrDashIsNamed) {
   }
 }
 
+// A report whose door names and dates hold characters that would reorder
+// or break a line (U+202E, U+2066, U+2028) or hide where a text ends
+// (U+200B, U+FEFF): quilmar-view sends each of their bytes as the glyph the
+// text screen shows for it, in every form, so none reaches the terminal or
+// the page as itself.
+TEST(ViewProgram, InvisibleAndDirectionCharactersShowAsTheirBytes) {
+  TempDir dir;
+  writeFile(dir.file("hidden.trk"),
+            "12-01-26\xE2\x81\xA6,08:27,CHESS\xE2\x80\xAE,Kate,26\r\n"
+            "\xEF\xBB\xBF" "13-01-26\xE2\x80\xA8,08:30,MAIL\xE2\x80\x8B,Kate,5\r\n");
+  ASSERT_EQ(runQuilmar({"hidden.trk", "REPORT.TXT"}, {.workDir = dir.path()}).exitStatus, 0);
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, {"--color=always"}, {"--html"}}) {
+    std::vector<std::string> arguments = options;
+    arguments.push_back(dir.file("REPORT.TXT"));
+    const RunResult run = runView(arguments);
+    EXPECT_EQ(run.exitStatus, 0);
+    for (const char* hidden : {"\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x80\xA8", "\xE2\x80\x8B", "\xEF\xBB\xBF"})
+      EXPECT_EQ(run.console.find(hidden), std::string::npos) << options.size() << run.console;
+    // E2 80 AE as code page 437 shows it: Γ Ç «.
+    EXPECT_NE(run.console.find("CHESS\xCE\x93\xC3\x87\xC2\xAB"), std::string::npos) << run.console;
+  }
+}
+
 TEST(ViewProgram, HelpAndVersion) {
   const RunResult help = runView({"--help"});
   EXPECT_EQ(help.exitStatus, 0);
