@@ -111,6 +111,7 @@ set(QUILMAR_CHECK_SOURCES
   ${QUILMAR_ROOT}/src/check/tracking_check.cc)
 set(QUILMAR_CHECK_UNIT_TESTS
   ${QUILMAR_ROOT}/src/check/check_in_pieces_test.cc
+  ${QUILMAR_ROOT}/src/check/check_run_test.cc
   ${QUILMAR_ROOT}/src/check/comma_number_test.cc
   ${QUILMAR_ROOT}/src/check/door_names_test.cc
   ${QUILMAR_ROOT}/src/check/file_encoding_test.cc

@@ -112,6 +112,7 @@ struct CheckSteps {
   using Worker = CheckRun;
   struct Setup {
     size_t blockBytes = 0;
+    bool usePlainBlocks = true;
   };
   struct Run {
     CheckRun& check;
@@ -122,6 +123,7 @@ struct CheckSteps {
 
   static bool startWorker(Worker& worker, const Setup& setup) {
     worker.reader.fields.blockBytes = setup.blockBytes;
+    worker.reader.fields.usePlainBlocks = setup.usePlainBlocks;
     return true;
   }
   static void stopWorker(Worker&) {}
@@ -149,7 +151,8 @@ struct CheckSteps {
 void checkLaterRecords(CheckRun& run) {
   CheckSteps::Run join{run, {}};
   FieldReader& fields = run.reader.fields;
-  run.readEnd = readLaterRecords<CheckSteps>(join, {fields.blockBytes}, run.pieces);
+  run.readEnd =
+      readLaterRecords<CheckSteps>(join, {fields.blockBytes, fields.usePlainBlocks}, run.pieces);
   // Where the join took pieces up to the end, the one-pass reader still
   // stands before them: it moves to where the records end, and its window
   // with it, so that the bytes there are read at their place, not read up

@@ -150,27 +150,33 @@ void noteStoragePeak(CheckRun& run) {
   run.peakStorage = std::max(run.peakStorage, textStorageInUse());
 }
 
-// What the check leaves out of a run of plain lines, to see it one record
-// at a time: minutes that are not whole while their findings are still
-// placed (the first few shown, then the first not shown), and a line
-// whose texts could bring the text storage near its end, whose peak the
-// limits tell of. Every run leaves out a door new to the table and a
-// date of another length, and holds no negative minutes.
+// The block step of the check: quilmar's (report/plain_block), which takes
+// the plain lines of a block in a run, and counts per run what the check
+// would count per record. A plain line says nothing the check tells but
+// what its door and minutes add, so the run hands back, to be read and
+// added one record at a time, every record with something to tell or a
+// place to keep: a door new to the table (where it stands), minutes that
+// are not whole while their findings are still placed (the first few
+// shown, then the first not shown), and a line whose texts could bring
+// the text storage near its end (its peak is told). Every run also leaves
+// out a date of another length, and holds no negative minutes: the quick
+// path takes digits and a point only. A finding on a record that a plain
+// line can hold must be among these, or counted per run (afterPlainRun).
 PlainRunLimits checkedRunLimits(const CheckRun& run) {
   return {countsOnly(run.findings, FindingKind::kMinutesRounded), kStorageNearFull};
 }
 
 // Whether the block step may take the next records: they start at a
-// line's start, with no record out of place before them, so that a plain
-// line is one record in place and one line, and only moves the cursor.
-bool mayTakePlainRun(const CheckRun& run) {
-  return run.cursor.atLineStart && !run.cursor.inShift;
-}
+// line's start, so that a plain line is one record in place and one line,
+// and only moves the cursor. No records are out of place there: a record
+// out of place that ends at a line's end ends them (endRecord).
+bool mayTakePlainRun(const CheckRun& run) { return run.cursor.atLineStart; }
 
 // After the block step took `taken.records` plain lines, each ending in CR
-// LF: the lines counted up to the last, which is then looked at as a
-// plain line read alone; the minutes not whole among them counted; the
-// storage's peak below where the limits tell of it (checkedRunLimits).
+// LF: the lines counted up to the last, which is then looked at as any
+// plain line is (afterPlainLine); the minutes not whole among them
+// counted; the storage's peak as it is after the run, inside which it
+// stayed below where the limits tell of it (checkedRunLimits).
 void afterPlainRun(CheckRun& run, const PlainRunTaken& taken) {
   CheckCursor& cursor = run.cursor;
   RecordInCheck& record = run.current;
@@ -192,7 +198,8 @@ void afterPlainRun(CheckRun& run, const PlainRunTaken& taken) {
 }
 
 // The record loop's steps for the check in turn: each record is added to
-// the table, with what the rounding of its minutes adds.
+// the table, with what the rounding of its minutes adds; the plain records
+// of a block at once.
 struct CheckInTurn {
   using Run = CheckRun;
   static FieldReader& fieldsOf(Run& run) { return run.reader.fields; }
@@ -229,7 +236,8 @@ struct CheckInTurn {
 // a door new to the piece stands, and minutes that are not whole. What
 // those add depends on the sums before the piece, which the piece does
 // not know: a piece that holds them is taken only once no more of them
-// are shown (piecePassesCheck), so that no message is needed.
+// are shown (piecePassesCheck), so that no message is needed. The plain
+// records of a block at once, as in turn.
 struct CheckInPiece {
   struct Run {
     CheckRun& check;

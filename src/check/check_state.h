@@ -133,7 +133,10 @@ struct CheckRun {
   RecordInCheck current;
   RecordsOutOfPlace shift;
   DoorPlaces doors;
-  /// The most room quilmar's texts take in the text storage so far.
+  /// The most room quilmar's texts take in the text storage so far: exact
+  /// once it reaches kStorageNearFull, the only peak the limits tell of;
+  /// below that, a record inside a run of plain lines may have taken more
+  /// than it says (checkedRunLimits).
   size_t peakStorage = 0;
 
   // How the check runs: whether and how the records after the first are

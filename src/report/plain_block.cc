@@ -16,15 +16,15 @@ using door_table_detail::countRun;
 using door_table_detail::isWholeMinutes;
 
 // How the runs and minutes of a record of the run are counted, for the
-// door in slot index `i`: countWhole for whole minutes `whole`, countOther
-// for any other `minutes`. Each gives false, having changed nothing, for a
-// record it leaves to the record loop; finish follows the run's last
-// record.
+// door in slot index `i`, with minutes that the quick path has read in
+// `form`: count gives false, having changed nothing, for a record it
+// leaves to the record loop, and counts minutes that are not whole in
+// `minutesNotWhole`; finish follows the run's last record.
 template <typename T>
-concept RunCounting = requires(T counting, int i, int64_t whole, float minutes) {
-  { counting.countWhole(i, whole) } -> std::same_as<bool>;
-  { counting.countOther(i, minutes) } -> std::same_as<bool>;
+concept RunCounting = requires(T counting, int i, float minutes, QuickForm form) {
+  { counting.count(i, minutes, form) } -> std::same_as<bool>;
   counting.finish();
+  { counting.minutesNotWhole } -> std::convertible_to<size_t>;
 };
 
 // The minutes as addRecord tells them (isWholeMinutes): a quick number's
@@ -50,11 +50,17 @@ constexpr int32_t kRoundingHeadroom = INT32_MAX - 100'000'000;
 struct OnePassCounting {
   DoorTable& table;
   ReportTotals& totals;
+  bool takesMinutesNotWhole;
+  size_t minutesNotWhole = 0;
 
-  bool countWhole(int i, int64_t whole) { return countWholeMinutes(table, totals, i, whole); }
-  bool countOther(int i, float minutes) {
-    if (table.minutes[i] > kRoundingHeadroom || totals.totalMinutes > kRoundingHeadroom)
+  bool count(int i, float minutes, QuickForm form) {
+    int64_t whole;
+    if (isWholeQuickNumber(minutes, form, whole)) [[likely]]
+      return countWholeMinutes(table, totals, i, whole);
+    if (!takesMinutesNotWhole || table.minutes[i] > kRoundingHeadroom ||
+        totals.totalMinutes > kRoundingHeadroom)
       return false;
+    ++minutesNotWhole;
     table.runs[i] = countRun(table.runs[i]);
     table.minutes[i] = addMinutes(table.minutes[i], minutes);
     totals.totalRuns = countRun(totals.totalRuns);
@@ -75,25 +81,32 @@ struct PieceCounting {
   ReportTotals& totals;
   SumChangeByParity* doorMinutes;
   SumChangeByParity& totalMinutes;
+  bool takesMinutesNotWhole;
+  size_t minutesNotWhole = 0;
   int64_t wholeForTotal = 0;
   int64_t wholeForDoor[kDoorSlots];
 
   PieceCounting(DoorTable& forTable, ReportTotals& forTotals, SumChangeByParity* forDoors,
-                SumChangeByParity& forTotal)
-      : table(forTable), totals(forTotals), doorMinutes(forDoors), totalMinutes(forTotal) {
+                SumChangeByParity& forTotal, bool takesOther)
+      : table(forTable),
+        totals(forTotals),
+        doorMinutes(forDoors),
+        totalMinutes(forTotal),
+        takesMinutesNotWhole(takesOther) {
     std::fill_n(wholeForDoor, table.count, int64_t{0});
   }
 
-  bool countWhole(int i, int64_t whole) {
-    table.runs[i] = countRun(table.runs[i]);
-    totals.totalRuns = countRun(totals.totalRuns);
-    wholeForDoor[i] += whole;
-    wholeForTotal += whole;
-    return true;
-  }
-  bool countOther(int i, float minutes) {
-    table.runs[i] = countRun(table.runs[i]);
-    totals.totalRuns = countRun(totals.totalRuns);
+  bool count(int i, float minutes, QuickForm form) {
+    int64_t whole;
+    if (isWholeQuickNumber(minutes, form, whole)) [[likely]] {
+      countRuns(i);
+      wholeForDoor[i] += whole;
+      wholeForTotal += whole;
+      return true;
+    }
+    if (!takesMinutesNotWhole) return false;
+    ++minutesNotWhole;
+    countRuns(i);
     addWholeNotNegative(doorMinutes[i], wholeForDoor[i]);
     wholeForDoor[i] = 0;
     addWholeNotNegative(totalMinutes, wholeForTotal);
@@ -101,6 +114,10 @@ struct PieceCounting {
     addToChange(doorMinutes[i], minutes);
     addToChange(totalMinutes, minutes);
     return true;
+  }
+  void countRuns(int i) {
+    table.runs[i] = countRun(table.runs[i]);
+    totals.totalRuns = countRun(totals.totalRuns);
   }
   // Adding nothing changes no row: the highest is never below the change.
   void finish() {
@@ -114,9 +131,8 @@ struct PieceCounting {
 // texts keep the room in use below `storageBelow`: a line of L bytes has
 // texts of at most L - kRecordTexts - 1 bytes in all (its commas and a
 // number byte left out), each of which takes at most 3 more, and they
-// replace the `heldRoom` of the record's texts. SIZE_MAX: no limit.
+// replace the `heldRoom` of the record's texts.
 size_t longestLineBelow(size_t storageBelow, size_t heldRoom) {
-  if (storageBelow == SIZE_MAX) return SIZE_MAX;
   constexpr size_t kMostRoomOverLine = 2 * kRecordTexts - 1;
   const size_t base = textStorageInUse() - heldRoom;
   if (storageBelow <= base + kMostRoomOverLine + 1) return 0;
@@ -138,24 +154,20 @@ PlainRunTaken tallyPlainRun(TrackingReader& reader, TrackingRecord& record, cons
       std::min<uint64_t>(stop - std::min(stop, fields.blockStart), fields.length));
   PlainLineRun run;
   if (!startPlainLineRun<kRecordTexts>(fields, record.room, stopInBlock, run)) return {};
-  run.longestLine =
-      std::min(run.longestLine, longestLineBelow(limits.storageBelow, record.room));
+  // Tested only where asked: the run's loop keeps its bound in a register
+  // then (three instructions a record fewer in a piece, as callgrind counts
+  // them).
+  if (limits.storageBelow != SIZE_MAX) [[unlikely]]
+    run.longestLine =
+        std::min(run.longestLine, longestLineBelow(limits.storageBelow, record.room));
   const size_t dateLength = totals.toDate.size();
-  const bool takesMinutesNotWhole = limits.minutesNotWhole;
-  size_t minutesNotWhole = 0;
   const size_t taken = takePlainLines<kRecordTexts>(
       run, [&](const RunLine& line, float minutes, QuickForm form) {
         if (line.ends[kDate] - line.start != dateLength) return false;
         const std::string_view name = runLineText(run, line, kDoorName);
         const int slot =
             name.size() <= 16 ? findShortBlockDoor(table, name) : findDoor(table, name);
-        if (slot == 0) return false;
-        int64_t whole;
-        if (isWholeQuickNumber(minutes, form, whole)) [[likely]]
-          return counting.countWhole(slot - 1, whole);
-        if (!takesMinutesNotWhole || !counting.countOther(slot - 1, minutes)) return false;
-        ++minutesNotWhole;
-        return true;
+        return slot != 0 && counting.count(slot - 1, minutes, form);
       });
   if (taken == 0) return {};
 
@@ -167,7 +179,8 @@ PlainRunTaken tallyPlainRun(TrackingReader& reader, TrackingRecord& record, cons
   copyToDate(totals, record.date());
   endPlainLineRun(fields, run);
   keepTextsPastTheBlock(reader, record);
-  return {taken, minutesNotWhole, fields.blockStart + last.start};
+  return {static_cast<uint32_t>(taken), static_cast<uint32_t>(counting.minutesNotWhole),
+          fields.blockStart + last.start};
 }
 
 }  // namespace
@@ -175,7 +188,7 @@ PlainRunTaken tallyPlainRun(TrackingReader& reader, TrackingRecord& record, cons
 PlainRunTaken tallyPlainRecords(TrackingReader& reader, TrackingRecord& record, DoorTable& table,
                                 ReportTotals& totals, uint64_t stop,
                                 const PlainRunLimits& limits) {
-  OnePassCounting counting{table, totals};
+  OnePassCounting counting{table, totals, limits.minutesNotWhole};
   return tallyPlainRun(reader, record, table, totals, stop, limits, counting);
 }
 
@@ -184,7 +197,7 @@ PlainRunTaken tallyPlainRecordsOfPiece(TrackingReader& reader, TrackingRecord& r
                                        SumChangeByParity* doorMinutes,
                                        SumChangeByParity& totalMinutes, uint64_t stop,
                                        const PlainRunLimits& limits) {
-  PieceCounting counting{table, totals, doorMinutes, totalMinutes};
+  PieceCounting counting{table, totals, doorMinutes, totalMinutes, limits.minutesNotWhole};
   return tallyPlainRun(reader, record, table, totals, stop, limits, counting);
 }
 

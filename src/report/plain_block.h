@@ -36,10 +36,12 @@ struct PlainRunLimits {
 /// What a run took: its records, how many of them have minutes that are
 /// not whole, and where the last one starts (a file offset); its last
 /// byte is the one before where the reader then stands, the line feed of
-/// its CR LF.
+/// its CR LF. A run lies in one block, so its counts fit 32 bits, and the
+/// whole fits two registers, in which it is returned: the step's loop then
+/// keeps no pointer to it.
 struct PlainRunTaken {
-  size_t records = 0;
-  size_t minutesNotWhole = 0;
+  uint32_t records = 0;
+  uint32_t minutesNotWhole = 0;
   uint64_t lastStart = 0;
 };
 

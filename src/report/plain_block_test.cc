@@ -117,64 +117,20 @@ class PlainBlockTest : public ::testing::Test {
   const StructuralPath widest_ = structuralPathInUse();
 };
 
-// A usual record of a length that varies with `r`, for one of eight
-// doors (one of them longer than a key's 16 bytes), some with decimals.
-std::string plainLine(int r) {
-  static const char* const kDoors[] = {"TRIVIA",  "CHESS",        "POKER",
-                                       "MAIL 2",  "STARSHIP 10",  "HANGMAN",
-                                       "STOCKS",  "THE DRAGON CAVE BOARD"};
-  std::string minutes = std::to_string(1 + r * 7 % 60);
-  if (r % 9 == 4) minutes += ".5";
-  if (r % 13 == 6) minutes += "25";
-  return "01-0" + std::to_string(1 + r % 9) + "-26,00:" + std::to_string(10 + r % 50) + "," +
-         kDoors[r % 8] + ",User" + std::string(static_cast<size_t>(r % 11), 'x') + "," +
-         minutes + "\r\n";
-}
-
-// Lines the block step leaves to the record loop, each for a reason of
-// its own: those with a rule of their own, and those the block step
-// leaves for what the line holds. The last four end a file.
-const std::vector<std::string>& oddLines() {
-  static const std::vector<std::string> kLines = [] {
-    std::vector<std::string> lines;
-    for (const std::string& line : test_support::linesWithRulesOfTheirOwn())
-      if (line.find('\x1a') == std::string::npos && line.back() == '\n') lines.push_back(line);
-    for (const char* line : {
-             "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r\r\n",   // two carriage returns
-             "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\rx\n",    // a byte between them
-             " 1-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r\n",     // a blank first, of the date's length
-             "01-01-26,00:02:09,\"TRI\r\nVIA\",Sam Ruiz,7\r\n",  // a quoted line end
-             "01-01-26,00:02:09,TRI\x01VIA,Sam Ruiz,7\r\n",  // another control byte
-             "01-01-26,00:02:09,TRIVIA,Sam Ruiz,16777217\r\n",  // rounded to single precision
-             "01-01-26,00:02:09,TRIVIA,Sam Ruiz,12.0\r\n",  // a point, whole
-             "1-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r\n",      // a date of another length
-             "01-01-26,00:02:09,NEW DOOR,Sam Ruiz,7\r\n",   // a door not yet known
-             "01-01-26,00:02:09,A NEW DOOR OF A LONG NAME,Sam Ruiz,7\r\n",
-             "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r",        // the end after a carriage return
-             "\x1a",                                        // end-of-file mark
-             "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r\n\x1a",  // the mark after a record
-             "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7",         // the end without a line end
-         })
-      lines.push_back(line);
-    return lines;
-  }();
-  return kLines;
-}
-
 // Each odd line after plain lines and before more, and as the last line,
 // with block sizes from well before its start to well past its end, so
 // that a block edge falls at every byte of it and of the lines beside it.
 TEST_F(PlainBlockTest, OddLinesAtEveryPositionOfABlockEdge) {
   const std::string first = "01-01-26,00:00:01,TRIVIA,Sam Ruiz,5\r\n";
-  for (const std::string& odd : oddLines()) {
+  for (const std::string& odd : test_support::linesTheBlockStepLeaves()) {
     std::string start = first;
-    for (int r = 0; r < 6; ++r) start += plainLine(r);
+    for (int r = 0; r < 6; ++r) start += test_support::plainRecordLine(r);
     const size_t oddAt = start.size();
     std::string amongOthers = start + odd;
-    for (int r = 6; r < 14; ++r) amongOthers += plainLine(r);
+    for (int r = 6; r < 14; ++r) amongOthers += test_support::plainRecordLine(r);
     // The record after the second is the last: a byte it gains or loses
     // shows in the to-date.
-    amongOthers += odd + plainLine(20);
+    amongOthers += odd + test_support::plainRecordLine(20);
     std::vector<size_t> blockSizes;
     for (size_t edge = oddAt - 45; edge <= oddAt + odd.size() + 45; ++edge)
       blockSizes.push_back(edge);
@@ -192,14 +148,14 @@ TEST_F(PlainBlockTest, OddLinesAtEveryPositionOfABlockEdge) {
 // lines to the record loop before the storage could run out.
 TEST_F(PlainBlockTest, RandomInterleavingsInBlocksOfManySizes) {
   std::mt19937 random(3232);
-  const std::vector<std::string>& odd = oddLines();
+  const std::vector<std::string>& odd = test_support::linesTheBlockStepLeaves();
   for (int file = 0; file < 40; ++file) {
     std::string bytes = "01-01-26,00:00:01,TRIVIA,Sam Ruiz," + std::to_string(file) + "\r\n";
     const int lines = 20 + static_cast<int>(random() % 80);
     for (int r = 0; r < lines; ++r) {
       const bool isOdd = random() % 6 == 0;
       // The end of the file ends the record loop: only the last line may.
-      std::string line = isOdd ? odd[random() % (odd.size() - 4)] : plainLine(static_cast<int>(random() % 500));
+      std::string line = isOdd ? odd[random() % (odd.size() - 4)] : test_support::plainRecordLine(static_cast<int>(random() % 500));
       if (isOdd && random() % 4 == 0) line += odd[random() % (odd.size() - 4)];
       bytes += line;
     }
@@ -232,9 +188,9 @@ TEST_F(PlainBlockTest, SumsNearTheTopOfTheRange) {
 // The block step took most records: the files above are mostly plain.
 TEST_F(PlainBlockTest, TakesARunOfPlainRecordsAndLeavesTheRest) {
   std::string bytes = "01-01-26,00:00:01,TRIVIA,Sam Ruiz,5\r\n";
-  for (int r = 0; r < 100; ++r) bytes += plainLine(r);
+  for (int r = 0; r < 100; ++r) bytes += test_support::plainRecordLine(r);
   bytes += "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r";  // a carriage return alone
-  for (int r = 0; r < 10; ++r) bytes += plainLine(r);
+  for (int r = 0; r < 10; ++r) bytes += test_support::plainRecordLine(r);
   write(bytes);
   resetTextStorage();
   struct ReadingState {
