@@ -83,8 +83,9 @@ void readPiece(PieceWorkspace& workspace, const InputFile& file, uint64_t limit,
 /// readPiece in its steps, for a reader that looks at each record on the
 /// way (quilmar-check): startPiece, then the record loop (record_loop.h)
 /// up to `tally.stop` on `workspace.reader` and `workspace.record`, each
-/// record added by tallyPieceRecord, an end found being `tally.ended`,
-/// then finishPiece unless the reading failed.
+/// record added by tallyPieceRecord and the plain records of a block by
+/// tallyPiecePlainRun, an end found being `tally.ended`, then finishPiece
+/// unless the reading failed.
 void startPiece(PieceWorkspace& workspace, const InputFile& file, uint64_t limit,
                 PieceTally& tally);
 
