@@ -27,7 +27,7 @@ constexpr std::string_view kHelp =
     "how to mend it. The report file's name takes room in quilmar's memory:\n"
     "give it when the file holds many door names.\n"
     "\n"
-    "  -q, --quiet      print the errors and the closing line only\n"
+    "  -q, --quiet      leave out the notes\n"
     "  --format=json    print one JSON document instead\n"
     "  --help           print this text\n"
     "  --version        print the version\n"

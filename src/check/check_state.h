@@ -12,8 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "check/file_encoding.h"
 #include "check/findings.h"
 #include "check/line_count.h"
+#include "check/separator_guess.h"
 #include "report/door_table.h"
 #include "report/piece_plan.h"
 #include "report/piece_reader.h"
@@ -61,13 +63,14 @@ struct Cause {
     kShortLine,
     kCommaInField,
     kSixthField,
-    kMinutesEndEarly
+    kMinutesEndEarly,
+    kCommaInMinutes
   } kind = kNone;
   EditorPosition at;
   uint64_t offset = 0;
   int field = 0;
-  /// For minutes that end at a blank: the minutes as written, and what
-  /// quilmar counts for them.
+  /// For minutes that end at a blank or at a comma inside a number: the
+  /// minutes as written, and what quilmar counts for them.
   std::string text;
   std::string value;
 };
@@ -112,6 +115,24 @@ struct DoorPlaces {
   int noted = 0;
 };
 
+/// How the file was saved, as its first bytes show (file_start): told
+/// once quilmar has read its first record.
+struct SavedForm {
+  FileEncoding encoding;
+  SeparatorGuess separator;
+  /// The header row's bytes, its line end included; 0 for none.
+  size_t headerBytes = 0;
+  /// Whether the findings of the file's start have been told.
+  bool told = false;
+};
+
+/// The negative minutes shown, whose messages tell what they make of
+/// their door once the table is complete (minutes_findings).
+struct NegativeMinutes {
+  std::string door;
+  double minutes = 0;
+};
+
 /// Everything one check keeps: the table is large, so it lives on the heap.
 /// A check of one piece of the file keeps the same on its thread.
 struct CheckRun {
@@ -133,6 +154,8 @@ struct CheckRun {
   RecordInCheck current;
   RecordsOutOfPlace shift;
   DoorPlaces doors;
+  SavedForm saved;
+  NegativeMinutes negative[kPlacesShown];
   /// The most room quilmar's texts take in the text storage so far.
   size_t peakStorage = 0;
 
