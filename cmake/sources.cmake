@@ -105,7 +105,6 @@ set(QUILMAR_CHECK_SOURCES
   ${QUILMAR_ROOT}/src/check/joined_records.cc
   ${QUILMAR_ROOT}/src/check/line_shape.cc
   ${QUILMAR_ROOT}/src/check/minutes_findings.cc
-  ${QUILMAR_ROOT}/src/check/nul_padding.cc
   ${QUILMAR_ROOT}/src/check/quilmar_names.cc
   ${QUILMAR_ROOT}/src/check/record_shift.cc
   ${QUILMAR_ROOT}/src/check/separator_guess.cc
@@ -121,7 +120,6 @@ set(QUILMAR_CHECK_UNIT_TESTS
   ${QUILMAR_ROOT}/src/check/joined_records_test.cc
   ${QUILMAR_ROOT}/src/check/line_shape_test.cc
   ${QUILMAR_ROOT}/src/check/minutes_text_test.cc
-  ${QUILMAR_ROOT}/src/check/nul_padding_test.cc
   ${QUILMAR_ROOT}/src/check/separator_guess_test.cc
   ${QUILMAR_ROOT}/src/check/tracking_check_test.cc)
 

@@ -59,7 +59,7 @@ const std::vector<CheckCase>& checkCases() {
        "cut_short.trk:4:1: error: the file ends inside this record, after its door name: every record needs five fields; complete the record or delete it [Q404]\n"
        "cut_short.trk:4:22: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"decimal_comma.trk", 2,
-       "decimal_comma.trk:2:35: error: decimal comma in the minutes \"38,5\": quilmar ends the field at it and reads the rest as the next record's date; write the minutes with a point [Q105]\n"
+       "decimal_comma.trk:2:35: error: decimal comma in the minutes \"38,5\": a number field knows no commas, so quilmar ends the minutes at this comma and reads the rest as the next record's date; write 38.5 [Q105]\n"
        "decimal_comma.trk:2:36: error: 3 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
        "decimal_comma.trk:4:23: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
        "decimal_comma.trk:5:1: quilmar will end with error 62, \"Input past end of file\"\n"},
@@ -83,10 +83,10 @@ const std::vector<CheckCase>& checkCases() {
        "five_trailing_blanks.trk:5:1: warning: a record of 5 blank lines and empty fields: the report will count a door with an empty name, 0 minutes and an empty date; delete the blank lines [Q402]\n"
        "five_trailing_blanks.trk: quilmar will write the report: 4 doors, 5 runs, 113 minutes, from \"12-01-26\" to \"\"\n"},
       {"legend_names.trk", 1,
-       "legend_names.trk:3:16: warning: door name \"Legend of the Green Dragon\" and \"Legend of the Red Dragon\" (at 2:16) both show as \"Legend of the\" in the report; make their first 13 bytes differ [Q303]\n"
+       "legend_names.trk:3:16: warning: 2 door names show as \"Legend of the\" in the report, this one, \"Legend of the Green Dragon\", and \"Legend of the Red Dragon\" (at 2:16); make their first 13 bytes differ [Q303]\n"
        "legend_names.trk: quilmar will write the report: 4 doors, 4 runs, 113 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
       {"lf_only.trk", 2,
-       "lf_only.trk:1:35: error: line feed without a carriage return: no line end for quilmar, which reads the next line on in the same field; convert the line ends to CR LF: sed 's/\\r*$/\\r/' [Q102]\n"
+       "lf_only.trk:1:35: error: line feed without a carriage return: no line end for quilmar, which reads the next line on in the same field; every one of the file's 4 lines ends so; make the line ends CR LF: sed 's/\\r*$/\\r/' [Q102]\n"
        "lf_only.trk:2:10: error: 3 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
        "lf_only.trk:4:23: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
        "lf_only.trk:5:1: quilmar will end with error 62, \"Input past end of file\"\n"},
@@ -98,7 +98,7 @@ const std::vector<CheckCase>& checkCases() {
       {"mistakes_after_shift.trk", 2,
        "mistakes_after_shift.trk:2:35: error: sixth field \"extra\": a record has five, so quilmar reads it as the next record's date; remove it, or put the field that holds the comma in quotes [Q106]\n"
        "mistakes_after_shift.trk:2:36: error: 8 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
-       "mistakes_after_shift.trk:8:32: warning: read on its own, this line: minutes in quotes, \"38\": a number field knows no quotes; remove them [Q202]\n"
+       "mistakes_after_shift.trk:8:32: error: read on its own, this line: minutes in quotes, \"38\": a number field knows no quotes; remove them [Q202]\n"
        "mistakes_after_shift.trk:9:23: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
        "mistakes_after_shift.trk:10:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"na_minutes.trk", 1,
@@ -122,10 +122,10 @@ const std::vector<CheckCase>& checkCases() {
        "one_trailing_blank.trk:5:1: error: the file goes on after its last complete record with a blank line: it starts one more record, which the file cuts short; delete what follows the last record's line end [Q404]\n"
        "one_trailing_blank.trk:6:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"quoted_minutes.trk", 2,
-       "quoted_minutes.trk:1:33: warning: minutes in quotes, \"26\": a number field knows no quotes, and quilmar counts 0 minutes; remove the quotes [Q202]\n"
-       "quoted_minutes.trk:2:33: warning: minutes in quotes, \"38\": a number field knows no quotes, and quilmar counts 0 minutes; remove the quotes [Q202]\n"
-       "quoted_minutes.trk:3:32: warning: minutes in quotes, \"37\": a number field knows no quotes, and quilmar counts 0 minutes; remove the quotes [Q202]\n"
-       "quoted_minutes.trk:4:33: warning: and 1 more minutes field in quotes [Q202]\n"
+       "quoted_minutes.trk:1:33: error: minutes in quotes, \"26\": a number field knows no quotes, and quilmar counts 0 minutes; remove the quotes [Q202]\n"
+       "quoted_minutes.trk:2:33: error: minutes in quotes, \"38\": a number field knows no quotes, and quilmar counts 0 minutes; remove the quotes [Q202]\n"
+       "quoted_minutes.trk:3:32: error: minutes in quotes, \"37\": a number field knows no quotes, and quilmar counts 0 minutes; remove the quotes [Q202]\n"
+       "quoted_minutes.trk:4:33: error: and 1 more minutes field in quotes [Q202]\n"
        "quoted_minutes.trk: error: the minutes add up to 0: quilmar writes the report's ten header lines and then fails on the first door's share of the minutes [Q406]\n"
        "quoted_minutes.trk:5:1: quilmar will end with error 6, \"Overflow\", while it writes the report\n"},
       {"short_line.trk", 2,
@@ -139,15 +139,16 @@ const std::vector<CheckCase>& checkCases() {
        "sixth_field.trk:4:23: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
        "sixth_field.trk:5:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"stray_cr.trk", 2,
-       "stray_cr.trk:3:34: error: stray carriage return before the line end (CR CR LF, as in a file converted to CR LF twice): quilmar reads it as an empty date; make the line ends CR LF: sed 's/\\r*$/\\r/' [Q101]\n"
+       "stray_cr.trk:3:34: error: stray carriage return before the line end (CR CR LF, as in a file converted to CR LF twice): quilmar reads it as an empty date; 1 line of the file's 5 ends so; make the line ends CR LF: sed 's/\\r*$/\\r/' [Q101]\n"
        "stray_cr.trk:4:28: error: 2 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
        "stray_cr.trk:5:22: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
        "stray_cr.trk:6:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"twice_converted.trk", 2,
-       "twice_converted.trk:1:36: error: stray carriage return before the line end (CR CR LF, as in a file converted to CR LF twice): quilmar reads it as an empty date; make the line ends CR LF: sed 's/\\r*$/\\r/' [Q101]\n"
+       "twice_converted.trk:1:36: error: stray carriage return before the line end (CR CR LF, as in a file converted to CR LF twice): quilmar reads it as an empty date; every one of the file's 4 lines ends so; make the line ends CR LF: sed 's/\\r*$/\\r/' [Q101]\n"
        "twice_converted.trk:2:28: error: 3 records out of place from here to line 4: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
        "twice_converted.trk: quilmar will write the report: 5 doors, 5 runs, 48 minutes, from \"12-01-26\" to \"10:30\"\n"},
       {"zero_total.trk", 2,
+       "zero_total.trk:2:33: warning: negative minutes -10, as from a clock set back: quilmar adds them to the minutes of \"TRIVIA\"; correct the record [Q206]\n"
        "zero_total.trk: error: the minutes add up to 0: quilmar writes the report's ten header lines and then fails on the first door's share of the minutes [Q406]\n"
        "zero_total.trk:3:1: quilmar will end with error 11, \"Division by zero\", while it writes the report\n"},
   };
@@ -190,8 +191,8 @@ TEST(CheckProgramTest, RepeatedFindingsAreCounted) {
   RunOptions options;
   options.workDir = dir.path();
   const RunResult many = runQuilmarCheck({"quoted.trk"}, options);
-  EXPECT_EQ(many.exitStatus, 1);
-  EXPECT_NE(many.console.find("quoted.trk:4:32: warning: and 1,997 more minutes fields in quotes [Q202]\n"
+  EXPECT_EQ(many.exitStatus, 2);
+  EXPECT_NE(many.console.find("quoted.trk:4:32: error: and 1,997 more minutes fields in quotes [Q202]\n"
                               "quoted.trk: quilmar will write the report: 1 door, 2,001 runs, 1 minute, "),
             std::string::npos)
       << many.console;
@@ -201,7 +202,8 @@ TEST(CheckProgramTest, RepeatedFindingsAreCounted) {
   EXPECT_EQ(lf.exitStatus, 2);
   EXPECT_EQ(lf.console.rfind("lf.trk:1:34: error: line feed without a carriage return: ", 0), 0u)
       << lf.console;
-  EXPECT_NE(lf.console.find("convert the line ends to CR LF: sed 's/\\r*$/\\r/' [Q102]\n"
+  EXPECT_NE(lf.console.find("every one of the file's 2,000 lines ends so; make the line ends CR LF: "
+                            "sed 's/\\r*$/\\r/' [Q102]\n"
                             "lf.trk:2:10: error: 1,999 records out of place from here to the end of the file: "),
             std::string::npos)
       << lf.console;
@@ -210,8 +212,9 @@ TEST(CheckProgramTest, RepeatedFindingsAreCounted) {
 
 // A first record whose date fills the text storage: its door name is
 // stored, its date is not, and quilmar ends with error 14 before it counts
-// a door. The check tells nothing about that door name, although it is cut
-// inside a character: only door names quilmar counted are looked at. (With
+// a door. The check tells where the storage runs out, and nothing about
+// that door name, although it is cut inside a character: only door names
+// quilmar counted are looked at. (With
 // a date 25 bytes shorter the record fits, and 14 bytes longer it fails
 // before the name is stored.)
 TEST(CheckProgramTest, NoFindingForADoorQuilmarNeverCounted) {
@@ -223,6 +226,11 @@ TEST(CheckProgramTest, NoFindingForADoorQuilmarNeverCounted) {
   options.workDir = dir.path();
   const RunResult result = runQuilmarCheck({"date_fills_storage.trk"}, options);
   EXPECT_EQ(result.console,
+            "date_fills_storage.trk:1:22134: error: quilmar's text storage, 44,938 bytes, runs out "
+            "here, and it ends with error 14: the 1 door name of the table hold 16 bytes of it, and "
+            "what this record needs is more than is left beside them, the dates and the file names; "
+            "the report shows 13 bytes of a name, so shorten the names, or report on the file in "
+            "parts [Q411]\n"
             "date_fills_storage.trk:1:22134: quilmar will end with error 14, \"Out of string space\"\n");
   EXPECT_EQ(result.exitStatus, 2);
 }
@@ -568,25 +576,31 @@ TEST(CheckProgramTest, TheStatusFollowsTheGravestFinding) {
       << twiceChecked.console;
 }
 
-// -q keeps the errors and the closing line; --format=json gives one
-// document with every line the text shows.
+// -q leaves out the notes alone: a file with warnings and no error still
+// says why its status is 1; --format=json gives one document with every
+// line the text shows.
 TEST(CheckProgramTest, QuietAndJson) {
+  TempDir dir;
+  writeFile(dir.file("mixed.trk"),
+            "12-01-26,08:27,CHESS,Kate Moss,26\r\n12-01-26,09:08,TRIVIA,Rita Bell,2.5\r\n"
+            "12-01-26,09:59,CHESS,Rita Bell,n/a\r\n13-01-26,10:30,TRIVIA,Kate Moss,12\r\n");
   RunOptions options;
-  options.workDir = kCheckFixtures;
-  const RunResult quiet = runQuilmarCheck({"--quiet", "mistakes_after_shift.trk"}, options);
-  const RunResult full = runQuilmarCheck({"mistakes_after_shift.trk"}, options);
-  EXPECT_EQ(quiet.exitStatus, 2);
-  EXPECT_NE(full.console.find(": warning: read on its own"), std::string::npos);
-  std::string errorsOnly;
+  options.workDir = dir.path();
+  const RunResult quiet = runQuilmarCheck({"--quiet", "mixed.trk"}, options);
+  const RunResult full = runQuilmarCheck({"mixed.trk"}, options);
+  EXPECT_EQ(quiet.exitStatus, 1);
+  EXPECT_NE(full.console.find(": note: "), std::string::npos) << full.console;
+  EXPECT_NE(full.console.find(": warning: "), std::string::npos) << full.console;
+  std::string withoutNotes;
   size_t from = 0;
   for (size_t end; (end = full.console.find('\n', from)) != std::string::npos; from = end + 1) {
     const std::string line = full.console.substr(from, end + 1 - from);
-    if (line.find(": warning: ") == std::string::npos && line.find(": note: ") == std::string::npos)
-      errorsOnly += line;
+    if (line.find(": note: ") == std::string::npos) withoutNotes += line;
   }
-  EXPECT_EQ(quiet.console, errorsOnly);
-  EXPECT_EQ(runQuilmarCheck({"-q", "mistakes_after_shift.trk"}, options).console, errorsOnly);
+  EXPECT_EQ(quiet.console, withoutNotes);
+  EXPECT_EQ(runQuilmarCheck({"-q", "mixed.trk"}, options).console, withoutNotes);
 
+  options.workDir = kCheckFixtures;
   const RunResult json = runQuilmarCheck({"--format=json", "na_minutes.trk"}, options);
   EXPECT_EQ(json.exitStatus, 1);
   EXPECT_EQ(json.console,

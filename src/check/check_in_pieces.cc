@@ -39,9 +39,11 @@ void checkPiece(CheckRun& run, const InputFile& file, uint64_t limit, CheckedPie
   PieceTally& tally = piece.tally;
   startPiece(run.work, file, limit, tally);
   run.cursor = cursorAtPieceStart(tally.start);
-  // The covers of causes told before the pieces (the file's own) hold in
-  // every piece.
-  run.findings = withCoversOnly(run.findings);
+  // The covers of the causes told before the pieces (the file's own) hold
+  // in every piece; those of an earlier piece, which may not have been
+  // taken, do not.
+  run.findings = Findings();
+  run.findings.covers = run.coversBeforePieces;
   run.current.number = 1;
   run.doors.noted = 0;
   run.peakStorage = 0;
@@ -126,7 +128,7 @@ struct CheckSteps {
 
   static bool startWorker(Worker& worker, const Setup& setup) {
     worker.reader.fields.blockBytes = setup.blockBytes;
-    worker.findings.covers = setup.covers;
+    worker.coversBeforePieces = setup.covers;
     return true;
   }
   static void stopWorker(Worker&) {}

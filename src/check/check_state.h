@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check/file_encoding.h"
 #include "check/findings.h"
@@ -158,6 +159,10 @@ struct CheckRun {
   NegativeMinutes negative[kPlacesShown];
   /// The most room quilmar's texts take in the text storage so far.
   size_t peakStorage = 0;
+
+  /// In a piece's check: the covers of the causes told before the pieces,
+  /// with which each piece starts.
+  std::vector<Cover> coversBeforePieces;
 
   // How the check runs: whether and how the records after the first are
   // checked in pieces, where the reading stopped (the offset after its

@@ -85,14 +85,17 @@ std::string storageMessage(CheckRun& run) {
   size_t names = 0;
   for (int slot = 1; slot <= run.table.count; ++slot)
     names += storedTextSize(run.table.name[slot - 1].size());
-  return "quilmar's text storage runs out here, and it ends with error 14: its texts take " +
-         withThousands(static_cast<int64_t>(textStorageInUse())) + " of its " +
-         withThousands(kTextStorageBytes) + " bytes, the " +
-         countOf(run.table.count, "door name", "door names") + " of the table " +
-         withThousands(static_cast<int64_t>(names)) +
-         " of them (the rest: dates, the fields of a record, the file names); the report shows " +
-         std::to_string(kDoorNameBytes) + " bytes of a name, so shorten the names, or report on "
-         "the file in parts";
+ const std::string held =
+      run.table.count == 0
+          ? "no door is counted yet, and what this record needs is more than is left beside "
+            "the file names"
+          : "the " + countOf(run.table.count, "door name", "door names") + " of the table hold " +
+                withThousands(static_cast<int64_t>(names)) +
+                " bytes of it, and what this record needs is more than is left beside them, the "
+                "dates and the file names";
+  return "quilmar's text storage, " + withThousands(kTextStorageBytes) +
+         " bytes, runs out here, and it ends with error 14: " + held + "; the report shows " + std::to_string(kDoorNameBytes) +
+         " bytes of a name, so shorten the names, or report on the file in parts";
 }
 
 }  // namespace

@@ -98,12 +98,6 @@ void coverFindings(Findings& findings, const Cover& cover) {
   kept.push_back(cover);
 }
 
-Findings withCoversOnly(const Findings& findings) {
-  Findings fresh;
-  fresh.covers = findings.covers;
-  return fresh;
-}
-
 Finding* newFinding(Findings& findings, FindingKind kind, uint64_t offset, EditorPosition at) {
   if (!findings.covers.empty()) {
     if (const Cover* cover = coverOf(findings, kind, offset)) {

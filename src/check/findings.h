@@ -166,9 +166,6 @@ struct Findings {
 /// when kCoversKept are kept.
 void coverFindings(Findings& findings, const Cover& cover);
 
-/// The same findings with none found yet, its covers kept: a piece's check
-/// starts from it.
-Findings withCoversOnly(const Findings& findings);
 
 /// Whether the next finding of `kind` would be shown in full.
 inline bool showsNext(const Findings& findings, FindingKind kind) {
