@@ -63,6 +63,9 @@ const std::vector<CheckCase>& checkCases() {
        "decimal_comma.trk:2:36: error: 3 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
        "decimal_comma.trk:4:23: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
        "decimal_comma.trk:5:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"door_sum_overflow.trk", 2,
+       "door_sum_overflow.trk:5:30: error: these minutes, 1200000000, bring the minutes of \"LORD\" to 2,400,000,000, past the most quilmar can count, 2,147,483,647 either way, and it ends with error 6; minutes this large are a wrong record (a clock jump, a field of seconds): correct or delete it [Q205]\n"
+       "door_sum_overflow.trk:5:30: quilmar will end with error 6, \"Overflow\"\n"},
       {"empty.trk", 2,
        "empty.trk:1:1: error: the file holds no record; quilmar needs two at least [Q404]\n"
        "empty.trk:1:1: quilmar will end with error 62, \"Input past end of file\"\n"},
@@ -79,9 +82,19 @@ const std::vector<CheckCase>& checkCases() {
       {"first_decimal.trk", 0,
        "first_decimal.trk:1:33: note: minutes 2.5 are not whole: quilmar rounds them to 2 as it reads the first record [Q204]\n"
        "first_decimal.trk: quilmar will write the report: 3 doors, 4 runs, 89 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
+      {"first_door_cut.trk", 1,
+       "first_door_cut.trk:1:16: warning: door name \"Dragon's Caf\xC3""\xA9""\" is cut inside a character by the report's 13-byte name column; shorten it [Q304]\n"
+       "first_door_cut.trk: quilmar will write the report: 2 doors, 2 runs, 64 minutes, from \"12-01-26\" to \"12-01-26\"\n"},
       {"five_trailing_blanks.trk", 1,
        "five_trailing_blanks.trk:5:1: warning: a record of 5 blank lines and empty fields: the report will count a door with an empty name, 0 minutes and an empty date; delete the blank lines [Q402]\n"
        "five_trailing_blanks.trk: quilmar will write the report: 4 doors, 5 runs, 113 minutes, from \"12-01-26\" to \"\"\n"},
+      {"header_row.trk", 2,
+       "header_row.trk:1:1: error: the first line is a header row of column names, which quilmar reads as a record: the report counts a door named \"Door\" and its dates run from \"Date\"; delete the line: sed 1d [Q409]\n"
+       "header_row.trk: quilmar will write the report: 5 doors, 7 runs, 170 minutes, from \"Date\" to \"01-03-26\"\n"},
+      {"joined_records.trk", 2,
+       "joined_records.trk:6:43: error: line end missing after the minutes \"12\": the next record starts here, on the same line, so that quilmar counts 12 minutes and reads the fields after them out of place; put a CR LF before it: LC_ALL=C sed '6s/./\\r\\n&/43' [Q111]\n"
+       "joined_records.trk:8:12: error: the file ends inside this record, after its fourth field: every record needs five fields; complete the record or delete it [Q404]\n"
+       "joined_records.trk:9:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"legend_names.trk", 1,
        "legend_names.trk:3:16: warning: 2 door names show as \"Legend of the\" in the report, this one, \"Legend of the Green Dragon\", and \"Legend of the Red Dragon\" (at 2:16); make their first 13 bytes differ [Q303]\n"
        "legend_names.trk: quilmar will write the report: 4 doors, 4 runs, 113 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
@@ -104,23 +117,42 @@ const std::vector<CheckCase>& checkCases() {
       {"na_minutes.trk", 1,
        "na_minutes.trk:3:32: warning: minutes field \"n/a\" is no plain number: quilmar counts 0 minutes; write the minutes as a number [Q203]\n"
        "na_minutes.trk: quilmar will write the report: 3 doors, 4 runs, 76 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
+      {"negative_minutes.trk", 1,
+       "negative_minutes.trk:4:32: warning: negative minutes -1392, as from a clock set back: quilmar adds them to the minutes of \"CHESS\", and the report shows the door with -1,366 minutes, 108.50 % of a total of -1,259; correct the record [Q206]\n"
+       "negative_minutes.trk: quilmar will write the report: 4 doors, 6 runs, -1,259 minutes, from \"01-01-26\" to \"01-03-26\"\n"},
       {"nul_byte.trk", 1,
        "nul_byte.trk:2:19: warning: NUL byte: quilmar drops it from the door name; delete it [Q401]\n"
        "nul_byte.trk: quilmar will write the report: 3 doors, 4 runs, 113 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
       // A NUL drops out of the minutes it stands in: quilmar reads "3x" and
       // "3.5", and so does the check.
+      {"nul_discarded.trk", 0,
+       "nul_discarded.trk:2:12: note: NUL byte in the second field, which quilmar reads and discards: nothing in the report changes [Q412]\n"
+       "nul_discarded.trk: quilmar will write the report: 4 doors, 6 runs, 170 minutes, from \"01-01-26\" to \"01-03-26\"\n"},
       {"nul_in_minutes.trk", 1,
        "nul_in_minutes.trk:1:33: warning: minutes field \"3x\" is no plain number: quilmar counts 3 minutes; write the minutes as a number [Q203]\n"
        "nul_in_minutes.trk:1:34: warning: NUL byte: quilmar drops it from the minutes; delete it [Q401]\n"
        "nul_in_minutes.trk:2:33: note: minutes 3.5 are not whole: quilmar adds 4 to the door's minutes and 3 to the total [Q204]\n"
        "nul_in_minutes.trk:2:34: warning: NUL byte: quilmar drops it from the minutes; delete it [Q401]\n"
        "nul_in_minutes.trk: quilmar will write the report: 2 doors, 2 runs, 6 minutes, from \"12-01-26\" to \"12-01-26\"\n"},
+      {"nul_padding.trk", 2,
+       "nul_padding.trk:6:17: error: the record at 6:1 is cut here, and 3,901 NUL bytes fill the file from here to the end of the file (its last blocks zero-filled by a crash): quilmar reads them into the record, which the file cuts short; keep the complete records: head -c 179 [Q410]\n"
+       "nul_padding.trk:6:3918: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"one_record.trk", 2,
        "one_record.trk:2:1: error: the file holds one record only: quilmar always reads a second one; add a record [Q404]\n"
        "one_record.trk:2:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"one_trailing_blank.trk", 2,
        "one_trailing_blank.trk:5:1: error: the file goes on after its last complete record with a blank line: it starts one more record, which the file cuts short; delete what follows the last record's line end [Q404]\n"
        "one_trailing_blank.trk:6:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"only_blank_lines.trk", 2,
+       "only_blank_lines.trk:1:1: error: the file holds no record, only 4 blank lines; quilmar needs two records at least [Q404]\n"
+       "only_blank_lines.trk:5:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"other_separator.trk", 2,
+       "other_separator.trk:1:9: error: semicolons separate the fields of every line, and quilmar separates fields at commas only: it reads the fields of several lines as one record; save the file as CSV with ',' as the field delimiter, or, where no field holds a comma: tr ';' ',' [Q109]\n"
+       "other_separator.trk:7:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"quote_in_quotes.trk", 2,
+       "quote_in_quotes.trk:3:21: error: double quote inside the quoted door name: quilmar knows no quote inside quotes, doubled or not, ends the door name at this quote, \"The \", and reads the rest of the line as further fields; write the door name without its outer quotes, and its quotes stay: \"The \\\"Pit\\\" BBS\" [Q110]\n"
+       "quote_in_quotes.trk:6:23: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
+       "quote_in_quotes.trk:7:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"quoted_minutes.trk", 2,
        "quoted_minutes.trk:1:33: error: minutes in quotes, \"26\": a number field knows no quotes, and quilmar counts 0 minutes; remove the quotes [Q202]\n"
        "quoted_minutes.trk:2:33: error: minutes in quotes, \"38\": a number field knows no quotes, and quilmar counts 0 minutes; remove the quotes [Q202]\n"
@@ -143,10 +175,24 @@ const std::vector<CheckCase>& checkCases() {
        "stray_cr.trk:4:28: error: 2 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
        "stray_cr.trk:5:22: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
        "stray_cr.trk:6:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"thousands.trk", 2,
+       "thousands.trk:5:31: error: thousands separator in the minutes \"1,234\": a number field knows no commas, so quilmar ends the minutes at this comma and reads the rest as the next record's date; write 1234 [Q105]\n"
+       "thousands.trk:5:32: error: 2 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
+       "thousands.trk:6:28: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
+       "thousands.trk:7:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"total_overflow.trk", 2,
+       "total_overflow.trk:5:32: error: these minutes, 1200000000, bring the total to 2,400,000,076, past the most quilmar can count, 2,147,483,647 either way, and it ends with error 6; minutes this large are a wrong record (a clock jump, a field of seconds): correct or delete it [Q205]\n"
+       "total_overflow.trk:5:32: quilmar will end with error 6, \"Overflow\"\n"},
       {"twice_converted.trk", 2,
        "twice_converted.trk:1:36: error: stray carriage return before the line end (CR CR LF, as in a file converted to CR LF twice): quilmar reads it as an empty date; every one of the file's 4 lines ends so; make the line ends CR LF: sed 's/\\r*$/\\r/' [Q101]\n"
        "twice_converted.trk:2:28: error: 3 records out of place from here to line 4: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
        "twice_converted.trk: quilmar will write the report: 5 doors, 5 runs, 48 minutes, from \"12-01-26\" to \"10:30\"\n"},
+      {"utf16.trk", 2,
+       "utf16.trk:1:1: error: the file is UTF-16, big endian, without a byte order mark: two bytes a character, one of them NUL for the letters and digits of a tracking file, where quilmar reads one byte a character and drops the NULs, so that no field reads as written; convert the file to one byte a character: iconv -f UTF-16BE -t CP437 (in Notepad: Save As, with Encoding \"ANSI\") [Q407]\n"
+       "utf16.trk:7:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"utf8_mark.trk", 2,
+       "utf8_mark.trk:1:1: error: UTF-8 byte order mark (EF BB BF) before the first record: quilmar takes its three bytes into the first date, and the report's header shows them to every caller, From \"\\xEF\\xBB\\xBF01-01-26\"; remove the mark: sed '1s/^\\xEF\\xBB\\xBF//' (in Notepad: Save As, with Encoding \"UTF-8\", not \"UTF-8 with BOM\") [Q408]\n"
+       "utf8_mark.trk: quilmar will write the report: 4 doors, 6 runs, 170 minutes, from \"\\xEF\\xBB\\xBF01-01-26\" to \"01-03-26\"\n"},
       {"zero_total.trk", 2,
        "zero_total.trk:2:33: warning: negative minutes -10, as from a clock set back: quilmar adds them to the minutes of \"TRIVIA\"; correct the record [Q206]\n"
        "zero_total.trk: error: the minutes add up to 0: quilmar writes the report's ten header lines and then fails on the first door's share of the minutes [Q406]\n"
