@@ -33,8 +33,8 @@ constexpr std::string_view kHelp =
     "  --version        print the version\n"
     "\n"
     "Exit status: 0 nothing above a note, 1 warnings but quilmar writes the\n"
-    "report, 2 errors (quilmar fails, or reads records out of place), 3 the\n"
-    "check cannot run or its output cannot be written.\n";
+    "report, 2 errors (quilmar fails, or its report does not say what the\n"
+    "file says), 3 the check cannot run or its output cannot be written.\n";
 
 // Standard output and standard error take the text as its bytes are, on
 // every system: a line ends in LF alone, where the C runtime's text mode
