@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "check/finding_words.h"
+#include "check/line_shape.h"
 #include "companion_text.h"
 #include "report/door_table.h"
 #include "report/report_writer.h"
@@ -71,14 +72,19 @@ std::string sumPastLimitMessage(CheckRun& run) {
   for (int i = 0; i < run.table.count; ++i) runs += run.table.runs[i];
   const bool doorRaised =
       slot == 0 || run.table.runs[slot - 1] == 0 || runs != int64_t{run.totals.totalRuns};
+  const std::string fix =
+      "; minutes this large are a wrong record (a clock jump, a field of seconds): correct or "
+      "delete it";
+  if (!std::isfinite(minutes) || std::fabs(minutes) >= 0x1p62f)
+    return "these minutes, " + minutesValue(minutes) +
+           ", are past any sum quilmar can count, and it ends with error 6" + fix;
   const int32_t sum = doorRaised ? (slot == 0 ? 0 : run.table.minutes[slot - 1]) : run.totals.totalMinutes;
   const int64_t reached = std::llround(static_cast<double>(sum) + static_cast<double>(minutes));
   const std::string what = doorRaised ? "the minutes of " + quotedText(run.record.doorName())
                                       : std::string("the total");
   return "these minutes, " + minutesValue(minutes) + ", bring " + what + " to " +
          withThousands(reached) + ", past the most quilmar can count, " + withThousands(INT32_MAX) +
-         " either way, and it ends with error 6; minutes this large are a wrong record (a clock "
-         "jump, a field of seconds): correct or delete it";
+         " either way, and it ends with error 6" + fix;
 }
 
 std::string storageMessage(CheckRun& run) {
@@ -105,6 +111,17 @@ void noteFatalEnding(CheckRun& run, uint16_t error, EditorPosition at) {
   if (error == kOverflow && run.phase == CheckRun::kAdding) {
     if (Finding* shown = newFinding(run.findings, FindingKind::kMinutesPastLimit, offset, at))
       shown->message = sumPastLimitMessage(run);
+  } else if (error == kOverflow && run.phase == CheckRun::kReading &&
+             run.current.field == kMinutesField) {
+    // The first record's minutes are read as a whole number, a later
+    // record's as a single-precision one.
+    if (Finding* shown = newFinding(run.findings, FindingKind::kMinutesPastLimit, offset, at))
+      shown->message = "these minutes are past the most quilmar can read" +
+                       (run.current.number == 0
+                            ? " as a whole number, " + withThousands(INT32_MAX) + " either way,"
+                            : std::string(" as a number,")) +
+                       " and it ends with error 6 as it reads them; minutes this large are a "
+                       "wrong record (a clock jump, a field of seconds): correct or delete it";
   } else if (error == kSubscriptOutOfRange && run.phase == CheckRun::kAdding) {
     if (Finding* shown = newFinding(run.findings, FindingKind::kDoorPastLimit, offset, at))
       shown->message = doorPastLimitMessage(run);
