@@ -103,14 +103,14 @@ const std::vector<CheckCase>& checkCases() {
        "lf_only.trk:2:10: error: 3 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
        "lf_only.trk:4:23: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
        "lf_only.trk:5:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"minutes_past_reading.trk", 2,
+       "minutes_past_reading.trk:2:32: error: these minutes are past the most quilmar can read as a number, and it ends with error 6 as it reads them; minutes this large are a wrong record (a clock jump, a field of seconds): correct or delete it [Q205]\n"
+       "minutes_past_reading.trk:2:32: quilmar will end with error 6, \"Overflow\"\n"},
       {"minutes_with_unit.trk", 2,
        "minutes_with_unit.trk:3:34: error: minutes \"12 min\" end at the blank: quilmar counts 12 and reads the rest as the next field; write the number alone [Q107]\n"
        "minutes_with_unit.trk:3:35: error: 2 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
        "minutes_with_unit.trk:4:28: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
        "minutes_with_unit.trk:5:1: quilmar will end with error 62, \"Input past end of file\"\n"},
-      {"minutes_past_reading.trk", 2,
-       "minutes_past_reading.trk:2:32: error: these minutes are past the most quilmar can read as a number, and it ends with error 6 as it reads them; minutes this large are a wrong record (a clock jump, a field of seconds): correct or delete it [Q205]\n"
-       "minutes_past_reading.trk:2:32: quilmar will end with error 6, \"Overflow\"\n"},
       {"mistakes_after_shift.trk", 2,
        "mistakes_after_shift.trk:2:35: error: sixth field \"extra\": a record has five, so quilmar reads it as the next record's date; remove it, or put the field that holds the comma in quotes [Q106]\n"
        "mistakes_after_shift.trk:2:36: error: 8 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
