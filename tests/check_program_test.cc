@@ -284,6 +284,29 @@ TEST(CheckProgramTest, NoFindingForADoorQuilmarNeverCounted) {
   EXPECT_EQ(result.exitStatus, 2);
 }
 
+// The 1,001st door name ends quilmar with error 9, an error at that name;
+// the check counts the distinct names of the whole file on past it, as
+// quilmar reads the records, and the near-a-limit warning, which is for a
+// file that stays under, is not given.
+TEST(CheckProgramTest, TheDoorNamePastTheLimitIsCountedOn) {
+  std::string bytes;
+  for (int i = 1; i <= 1004; ++i)
+    bytes += "12-01-26,08:27,DOOR " + std::to_string(i) + ",Kate Moss,26\r\n";
+  for (int i = 1; i <= 20; ++i) bytes += "12-01-26,08:27,DOOR " + std::to_string(i) + ",Kate Moss,26\r\n";
+  TempDir dir;
+  writeFile(dir.file("doors.trk"), bytes);
+  RunOptions options;
+  options.workDir = dir.path();
+  const RunResult result = runQuilmarCheck({"doors.trk"}, options);
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.console,
+            "doors.trk:1001:16: error: door name \"DOOR 1001\" is the 1,001st distinct door name: "
+            "quilmar holds 1,000 and ends with error 9, and the file holds 1,004 distinct door "
+            "names; merge names that mean one door (Q301 to Q303 show them), or report on the file "
+            "in parts [Q305]\n"
+            "doors.trk:1001:16: quilmar will end with error 9, \"Subscript out of range\"\n");
+}
+
 // `text` with every "NAME:" at a line's start, and the JSON's "NAME",
 // written as "FILE".
 std::string withFileName(std::string text, const std::string& name) {
