@@ -54,9 +54,11 @@ std::string distinctNamesText(CheckRun& run) {
 }
 
 std::string doorPastLimitMessage(CheckRun& run) {
-  return "door name " + quotedText(run.record.doorName()) + " is the " +
-         withThousands(kDoorSlots + 1) + "st distinct door name: quilmar holds " +
-         withThousands(kDoorSlots) + " and ends with error 9, and " + distinctNamesText(run) +
+  // The record's name, before the records after it are read.
+  const std::string name = "door name " + quotedText(run.record.doorName());
+  return name + " is the " + withThousands(kDoorSlots + 1) +
+         "st distinct door name: quilmar holds " + withThousands(kDoorSlots) +
+         " and ends with error 9, and " + distinctNamesText(run) +
          "; merge names that mean one door (Q301 to Q303 show them), or report on the file in parts";
 }
 
