@@ -2,8 +2,9 @@
 // quilmar's own reading and writing, which the check runs as quilmar does;
 // the file's bytes and where the check stands in them; and what the check
 // finds, with what it keeps to find it. The units that note findings
-// (field_bytes, record_shift, minutes_findings, table_findings, file_end)
-// work on it; the check's record loop (check_run) drives them.
+// (file_start, field_bytes, inner_quote, record_shift, minutes_findings,
+// table_findings, fatal_endings, file_end) work on it; the check's record
+// loop (check_run) drives them.
 #ifndef QUILMAR_CHECK_CHECK_STATE_H_
 #define QUILMAR_CHECK_CHECK_STATE_H_
 

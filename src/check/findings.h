@@ -14,15 +14,14 @@
 
 namespace quilmar {
 
-/// How much a finding matters, least first.
+/// How much a finding matters, least first, by what the report shows.
 enum class Severity {
-  /// A harmless fact: the report says what the file says.
+  /// A fact that changes nothing in the report.
   kNote,
-  /// The report is written from the records as they stand, but likely not
-  /// as the file's owner means.
+  /// The report is written from the records as they stand, but shows
+  /// something the file's owner may not expect.
   kWarning,
-  /// quilmar fails, or records are read out of place, so that the report
-  /// does not say what the file says.
+  /// quilmar fails, or the report says what the file does not.
   kError,
 };
 
