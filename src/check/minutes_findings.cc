@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "check/finding_words.h"
 #include "check/comma_number.h"
+#include "check/finding_words.h"
 #include "check/joined_records.h"
-#include "check/minutes_text.h"
 #include "check/line_shape.h"
+#include "check/minutes_text.h"
 #include "check/record_shift.h"
 #include "companion_text.h"
 #include "platform/native_conventions.h"
