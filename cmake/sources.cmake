@@ -94,16 +94,18 @@ set(QUILMAR_CHECK_SOURCES
   ${QUILMAR_ROOT}/src/check/check_run.cc
   ${QUILMAR_ROOT}/src/check/comma_number.cc
   ${QUILMAR_ROOT}/src/check/door_names.cc
+  ${QUILMAR_ROOT}/src/check/fatal_endings.cc
   ${QUILMAR_ROOT}/src/check/field_bytes.cc
   ${QUILMAR_ROOT}/src/check/file_encoding.cc
   ${QUILMAR_ROOT}/src/check/file_end.cc
+  ${QUILMAR_ROOT}/src/check/file_start.cc
+  ${QUILMAR_ROOT}/src/check/inner_quote.cc
   ${QUILMAR_ROOT}/src/check/finding_words.cc
   ${QUILMAR_ROOT}/src/check/findings.cc
   ${QUILMAR_ROOT}/src/check/header_row.cc
   ${QUILMAR_ROOT}/src/check/joined_records.cc
   ${QUILMAR_ROOT}/src/check/line_shape.cc
   ${QUILMAR_ROOT}/src/check/minutes_findings.cc
-  ${QUILMAR_ROOT}/src/check/nul_padding.cc
   ${QUILMAR_ROOT}/src/check/quilmar_names.cc
   ${QUILMAR_ROOT}/src/check/record_shift.cc
   ${QUILMAR_ROOT}/src/check/separator_guess.cc
@@ -116,10 +118,10 @@ set(QUILMAR_CHECK_UNIT_TESTS
   ${QUILMAR_ROOT}/src/check/door_names_test.cc
   ${QUILMAR_ROOT}/src/check/file_encoding_test.cc
   ${QUILMAR_ROOT}/src/check/header_row_test.cc
+  ${QUILMAR_ROOT}/src/check/inner_quote_test.cc
   ${QUILMAR_ROOT}/src/check/joined_records_test.cc
   ${QUILMAR_ROOT}/src/check/line_shape_test.cc
   ${QUILMAR_ROOT}/src/check/minutes_text_test.cc
-  ${QUILMAR_ROOT}/src/check/nul_padding_test.cc
   ${QUILMAR_ROOT}/src/check/separator_guess_test.cc
   ${QUILMAR_ROOT}/src/check/tracking_check_test.cc)
 

@@ -5,9 +5,8 @@
 // does (its status, and for a report its door count, totals and dates) is
 // recorded below as it was captured by running quilmar; the check's
 // closing line must say the same. Apart from that, the first finding a
-// sysop needs for each file (its code, severity and place) is recorded
-// too: the rows the check gives already are held to it, and the others
-// are skipped as not built yet, to be switched on one by one.
+// sysop needs for each file (its code, severity and place, and words its
+// message must hold) is recorded too, and the check is held to it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -261,8 +260,6 @@ INSTANTIATE_TEST_SUITE_P(Boards, BoardOutcome, ::testing::ValuesIn(outcomes()),
 
 // --- what the sysop needs to hear first ----------------------------------------
 
-enum Built { kBuilt, kNotBuilt };
-
 struct FirstFinding {
   std::string file;
   /// The code, "" for none: the closing line comes first.
@@ -270,7 +267,6 @@ struct FirstFinding {
   std::string severity = {};
   /// 0 and 0 for the file as a whole.
   unsigned line = 0, column = 0;
-  Built built = kBuilt;
   /// Words the finding's message must hold besides: the value a fix
   /// writes, a true count.
   std::vector<std::string> says = {};
@@ -278,50 +274,50 @@ struct FirstFinding {
 
 const std::vector<FirstFinding>& firstFindings() {
   static const std::vector<FirstFinding> cases = {
-      {"bare_quotes.trk", "Q110", "error", 3, 21, kNotBuilt},
-      {"blank_lines_only.trk", "Q404", "error", 1, 1, kNotBuilt, {"no record"}},
+      {"bare_quotes.trk", "Q110", "error", 3, 21},
+      {"blank_lines_only.trk", "Q404", "error", 1, 1, {"no record"}},
       {"clean.trk", ""},
       {"cr_cr_lf.trk", "Q101", "error", 1, 35},
-      {"door_sum_overflow.trk", "Q205", "error", 5, 30, kNotBuilt, {"2,400,000,000"}},
-      {"doubled_quotes.trk", "Q110", "error", 3, 21, kNotBuilt},
-      {"header_columns.trk", "Q409", "error", 1, 1, kNotBuilt},
-      {"header_row.trk", "Q409", "error", 1, 1, kNotBuilt},
-      {"header_upper_quoted.trk", "Q409", "error", 1, 1, kNotBuilt},
-      {"header_words.trk", "Q409", "error", 1, 1, kNotBuilt},
-      {"joined_plain.trk", "Q111", "error", 6, 35, kNotBuilt},
-      {"joined_quoted.trk", "Q111", "error", 6, 43, kNotBuilt},
+      {"door_sum_overflow.trk", "Q205", "error", 5, 30, {"2,400,000,000"}},
+      {"doubled_quotes.trk", "Q110", "error", 3, 21},
+      {"header_columns.trk", "Q409", "error", 1, 1},
+      {"header_row.trk", "Q409", "error", 1, 1},
+      {"header_upper_quoted.trk", "Q409", "error", 1, 1},
+      {"header_words.trk", "Q409", "error", 1, 1},
+      {"joined_plain.trk", "Q111", "error", 6, 35},
+      {"joined_quoted.trk", "Q111", "error", 6, 43},
       {"lf_only.trk", "Q102", "error", 1, 34},
       {"mac_cr.trk", ""},
-      {"minutes_ambiguous.trk", "Q105", "error", 5, 31, kNotBuilt, {"1250", "1.25"}},
-      {"minutes_ambiguous_quoted.trk", "Q105", "error", 5, 32, kNotBuilt, {"1250", "1.25"}},
-      {"minutes_decimal_comma.trk", "Q105", "error", 2, 35, kNotBuilt, {"38.5"}},
-      {"minutes_decimal_comma_quoted.trk", "Q105", "error", 2, 36, kNotBuilt, {"38.5"}},
-      {"minutes_thousands.trk", "Q105", "error", 5, 31, kNotBuilt, {"1234"}},
-      {"minutes_thousands_quoted.trk", "Q105", "error", 5, 32, kNotBuilt, {"1234"}},
+      {"minutes_ambiguous.trk", "Q105", "error", 5, 31, {"1250", "1.25"}},
+      {"minutes_ambiguous_quoted.trk", "Q105", "error", 5, 32, {"1250", "1.25"}},
+      {"minutes_decimal_comma.trk", "Q105", "error", 2, 35, {"38.5"}},
+      {"minutes_decimal_comma_quoted.trk", "Q105", "error", 2, 36, {"38.5"}},
+      {"minutes_thousands.trk", "Q105", "error", 5, 31, {"1234"}},
+      {"minutes_thousands_quoted.trk", "Q105", "error", 5, 32, {"1234"}},
       {"mixed_lf_crlf.trk", "Q102", "error", 4, 34},
-      {"negative_minutes.trk", "Q206", "warning", 4, 32, kNotBuilt},
-      {"nul_after_cut.trk", "Q410", "error", 6, 17, kNotBuilt},
-      {"nul_padding.trk", "Q410", "error", 7, 1, kNotBuilt, {"4,096"}},
-      {"nul_second_field.trk", "Q412", "note", 2, 12, kNotBuilt},
+      {"negative_minutes.trk", "Q206", "warning", 4, 32},
+      {"nul_after_cut.trk", "Q410", "error", 6, 17},
+      {"nul_padding.trk", "Q410", "error", 7, 1, {"4,096"}},
+      {"nul_second_field.trk", "Q412", "note", 2, 12},
       {"power_loss_cut.trk", "Q404", "error", 6, 1},
-      {"semicolons.trk", "Q109", "error", 1, 9, kNotBuilt},
-      {"spreadsheet_all_quoted.trk", "Q202", "error", 1, 40, kNotBuilt},
+      {"semicolons.trk", "Q109", "error", 1, 9},
+      {"spreadsheet_all_quoted.trk", "Q202", "error", 1, 40},
       {"spreadsheet_text_quoted.trk", ""},
-      {"tabs.trk", "Q109", "error", 1, 9, kNotBuilt},
-      {"total_overflow.trk", "Q205", "error", 5, 32, kNotBuilt, {"2,400,000,000"}},
+      {"tabs.trk", "Q109", "error", 1, 9},
+      {"total_overflow.trk", "Q205", "error", 5, 32, {"2,400,000,076"}},
       {"trailing_blank_line.trk", "Q404", "error", 7, 1},
-      {"utf16be.trk", "Q407", "error", 1, 1, kNotBuilt, {"iconv -f UTF-16BE"}},
-      {"utf16be_bom.trk", "Q407", "error", 1, 1, kNotBuilt, {"iconv -f UTF-16 "}},
-      {"utf16le.trk", "Q407", "error", 1, 1, kNotBuilt, {"iconv -f UTF-16LE"}},
-      {"utf16le_bom.trk", "Q407", "error", 1, 1, kNotBuilt, {"iconv -f UTF-16 "}},
-      {"utf8_bom.trk", "Q408", "error", 1, 1, kNotBuilt},
-      {"utf8_bom_quoted.trk", "Q408", "error", 1, 1, kNotBuilt},
+      {"utf16be.trk", "Q407", "error", 1, 1, {"iconv -f UTF-16BE"}},
+      {"utf16be_bom.trk", "Q407", "error", 1, 1, {"iconv -f UTF-16 "}},
+      {"utf16le.trk", "Q407", "error", 1, 1, {"iconv -f UTF-16LE"}},
+      {"utf16le_bom.trk", "Q407", "error", 1, 1, {"iconv -f UTF-16 "}},
+      {"utf8_bom.trk", "Q408", "error", 1, 1},
+      {"utf8_bom_quoted.trk", "Q408", "error", 1, 1},
       {"doors_1000.trk", "Q405", "warning", 0, 0},
-      {"doors_1001.trk", "Q305", "error", 1001, 16, kNotBuilt, {"1,001"}},
-      {"names_alike_687.trk", "Q303", "warning", 2, 16, kNotBuilt, {"687 door names"}},
-      {"storage_full.trk", "Q411", "error", 614, 16, kNotBuilt},
-      {"cr_cr_lf_long.trk", "Q101", "error", 1, 35, kNotBuilt, {"40,000"}},
-      {"utf16le_bom_long.trk", "Q407", "error", 1, 1, kNotBuilt, {"iconv -f UTF-16 "}},
+      {"doors_1001.trk", "Q305", "error", 1001, 16, {"1,001"}},
+      {"names_alike_687.trk", "Q303", "warning", 2, 16, {"687 door names"}},
+      {"storage_full.trk", "Q411", "error", 614, 16},
+      {"cr_cr_lf_long.trk", "Q101", "error", 1, 35, {"40,000"}},
+      {"utf16le_bom_long.trk", "Q407", "error", 1, 1, {"iconv -f UTF-16 "}},
   };
   return cases;
 }
@@ -366,7 +362,6 @@ class BoardFirstFinding : public ::testing::TestWithParam<FirstFinding> {};
 
 TEST_P(BoardFirstFinding, TheCauseComesFirst) {
   const FirstFinding& expected = GetParam();
-  if (expected.built == kNotBuilt) GTEST_SKIP() << "not built yet";
   const BoardRun run(expected.file);
   const ShownFinding shown = firstShown(run.check.console, expected.file);
   ASSERT_EQ(shown.any, !expected.code.empty()) << run.check.console;

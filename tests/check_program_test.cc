@@ -59,10 +59,13 @@ const std::vector<CheckCase>& checkCases() {
        "cut_short.trk:4:1: error: the file ends inside this record, after its door name: every record needs five fields; complete the record or delete it [Q404]\n"
        "cut_short.trk:4:22: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"decimal_comma.trk", 2,
-       "decimal_comma.trk:2:35: error: decimal comma in the minutes \"38,5\": quilmar ends the field at it and reads the rest as the next record's date; write the minutes with a point [Q105]\n"
+       "decimal_comma.trk:2:35: error: decimal comma in the minutes \"38,5\": a number field knows no commas, so quilmar ends the minutes at this comma and reads the rest as the next record's date; write 38.5 [Q105]\n"
        "decimal_comma.trk:2:36: error: 3 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
        "decimal_comma.trk:4:23: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
        "decimal_comma.trk:5:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"door_sum_overflow.trk", 2,
+       "door_sum_overflow.trk:5:30: error: these minutes, 1200000000, bring the minutes of \"LORD\" to 2,400,000,000, past the most quilmar can count, 2,147,483,647 either way, and it ends with error 6; minutes this large are a wrong record (a clock jump, a field of seconds): correct or delete it [Q205]\n"
+       "door_sum_overflow.trk:5:30: quilmar will end with error 6, \"Overflow\"\n"},
       {"empty.trk", 2,
        "empty.trk:1:1: error: the file holds no record; quilmar needs two at least [Q404]\n"
        "empty.trk:1:1: quilmar will end with error 62, \"Input past end of file\"\n"},
@@ -79,17 +82,30 @@ const std::vector<CheckCase>& checkCases() {
       {"first_decimal.trk", 0,
        "first_decimal.trk:1:33: note: minutes 2.5 are not whole: quilmar rounds them to 2 as it reads the first record [Q204]\n"
        "first_decimal.trk: quilmar will write the report: 3 doors, 4 runs, 89 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
+      {"first_door_cut.trk", 1,
+       "first_door_cut.trk:1:16: warning: door name \"Dragon's Caf\xC3""\xA9""\" is cut inside a character by the report's 13-byte name column; shorten it [Q304]\n"
+       "first_door_cut.trk: quilmar will write the report: 2 doors, 2 runs, 64 minutes, from \"12-01-26\" to \"12-01-26\"\n"},
       {"five_trailing_blanks.trk", 1,
        "five_trailing_blanks.trk:5:1: warning: a record of 5 blank lines and empty fields: the report will count a door with an empty name, 0 minutes and an empty date; delete the blank lines [Q402]\n"
        "five_trailing_blanks.trk: quilmar will write the report: 4 doors, 5 runs, 113 minutes, from \"12-01-26\" to \"\"\n"},
+      {"header_row.trk", 2,
+       "header_row.trk:1:1: error: the first line is a header row of column names, which quilmar reads as a record: the report counts a door named \"Door\" and its dates run from \"Date\"; delete the line: sed 1d [Q409]\n"
+       "header_row.trk: quilmar will write the report: 5 doors, 7 runs, 170 minutes, from \"Date\" to \"01-03-26\"\n"},
+      {"joined_records.trk", 2,
+       "joined_records.trk:6:43: error: line end missing after the minutes \"12\": the next record starts here, on the same line, so that quilmar counts 12 minutes and reads the fields after them out of place; put a CR LF before it: LC_ALL=C sed '6s/./\\r\\n&/43' [Q111]\n"
+       "joined_records.trk:8:12: error: the file ends inside this record, after its fourth field: every record needs five fields; complete the record or delete it [Q404]\n"
+       "joined_records.trk:9:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"legend_names.trk", 1,
-       "legend_names.trk:3:16: warning: door name \"Legend of the Green Dragon\" and \"Legend of the Red Dragon\" (at 2:16) both show as \"Legend of the\" in the report; make their first 13 bytes differ [Q303]\n"
+       "legend_names.trk:3:16: warning: 2 door names show as \"Legend of the\" in the report, this one, \"Legend of the Green Dragon\", and \"Legend of the Red Dragon\" (at 2:16); make their first 13 bytes differ [Q303]\n"
        "legend_names.trk: quilmar will write the report: 4 doors, 4 runs, 113 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
       {"lf_only.trk", 2,
-       "lf_only.trk:1:35: error: line feed without a carriage return: no line end for quilmar, which reads the next line on in the same field; convert the line ends to CR LF: sed 's/\\r*$/\\r/' [Q102]\n"
+       "lf_only.trk:1:35: error: line feed without a carriage return: no line end for quilmar, which reads the next line on in the same field; every one of the file's 4 lines ends so; make the line ends CR LF: sed 's/\\r*$/\\r/' [Q102]\n"
        "lf_only.trk:2:10: error: 3 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
        "lf_only.trk:4:23: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
        "lf_only.trk:5:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"minutes_past_reading.trk", 2,
+       "minutes_past_reading.trk:2:32: error: these minutes are past the most quilmar can read as a number, and it ends with error 6 as it reads them; minutes this large are a wrong record (a clock jump, a field of seconds): correct or delete it [Q205]\n"
+       "minutes_past_reading.trk:2:32: quilmar will end with error 6, \"Overflow\"\n"},
       {"minutes_with_unit.trk", 2,
        "minutes_with_unit.trk:3:34: error: minutes \"12 min\" end at the blank: quilmar counts 12 and reads the rest as the next field; write the number alone [Q107]\n"
        "minutes_with_unit.trk:3:35: error: 2 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
@@ -98,34 +114,53 @@ const std::vector<CheckCase>& checkCases() {
       {"mistakes_after_shift.trk", 2,
        "mistakes_after_shift.trk:2:35: error: sixth field \"extra\": a record has five, so quilmar reads it as the next record's date; remove it, or put the field that holds the comma in quotes [Q106]\n"
        "mistakes_after_shift.trk:2:36: error: 8 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
-       "mistakes_after_shift.trk:8:32: warning: read on its own, this line: minutes in quotes, \"38\": a number field knows no quotes; remove them [Q202]\n"
+       "mistakes_after_shift.trk:8:32: error: read on its own, this line: minutes in quotes, \"38\": a number field knows no quotes; remove them [Q202]\n"
        "mistakes_after_shift.trk:9:23: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
        "mistakes_after_shift.trk:10:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"na_minutes.trk", 1,
        "na_minutes.trk:3:32: warning: minutes field \"n/a\" is no plain number: quilmar counts 0 minutes; write the minutes as a number [Q203]\n"
        "na_minutes.trk: quilmar will write the report: 3 doors, 4 runs, 76 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
+      {"negative_minutes.trk", 1,
+       "negative_minutes.trk:4:32: warning: negative minutes -1392, as from a clock set back: quilmar adds them to the minutes of \"CHESS\", and the report shows the door with -1,366 minutes, 108.50 % of a total of -1,259; correct the record [Q206]\n"
+       "negative_minutes.trk: quilmar will write the report: 4 doors, 6 runs, -1,259 minutes, from \"01-01-26\" to \"01-03-26\"\n"},
       {"nul_byte.trk", 1,
        "nul_byte.trk:2:19: warning: NUL byte: quilmar drops it from the door name; delete it [Q401]\n"
        "nul_byte.trk: quilmar will write the report: 3 doors, 4 runs, 113 minutes, from \"12-01-26\" to \"13-01-26\"\n"},
       // A NUL drops out of the minutes it stands in: quilmar reads "3x" and
       // "3.5", and so does the check.
+      {"nul_discarded.trk", 0,
+       "nul_discarded.trk:2:12: note: NUL byte in the second field, which quilmar reads and discards: nothing in the report changes [Q412]\n"
+       "nul_discarded.trk: quilmar will write the report: 4 doors, 6 runs, 170 minutes, from \"01-01-26\" to \"01-03-26\"\n"},
       {"nul_in_minutes.trk", 1,
        "nul_in_minutes.trk:1:33: warning: minutes field \"3x\" is no plain number: quilmar counts 3 minutes; write the minutes as a number [Q203]\n"
        "nul_in_minutes.trk:1:34: warning: NUL byte: quilmar drops it from the minutes; delete it [Q401]\n"
        "nul_in_minutes.trk:2:33: note: minutes 3.5 are not whole: quilmar adds 4 to the door's minutes and 3 to the total [Q204]\n"
        "nul_in_minutes.trk:2:34: warning: NUL byte: quilmar drops it from the minutes; delete it [Q401]\n"
        "nul_in_minutes.trk: quilmar will write the report: 2 doors, 2 runs, 6 minutes, from \"12-01-26\" to \"12-01-26\"\n"},
+      {"nul_padding.trk", 2,
+       "nul_padding.trk:6:17: error: the record at 6:1 is cut here, and 3,901 NUL bytes fill the file from here to the end of the file (its last blocks zero-filled by a crash): quilmar reads them into the record, which the file cuts short; keep the complete records: head -c 179 [Q410]\n"
+       "nul_padding.trk:6:3918: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"one_record.trk", 2,
        "one_record.trk:2:1: error: the file holds one record only: quilmar always reads a second one; add a record [Q404]\n"
        "one_record.trk:2:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"one_trailing_blank.trk", 2,
        "one_trailing_blank.trk:5:1: error: the file goes on after its last complete record with a blank line: it starts one more record, which the file cuts short; delete what follows the last record's line end [Q404]\n"
        "one_trailing_blank.trk:6:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"only_blank_lines.trk", 2,
+       "only_blank_lines.trk:1:1: error: the file holds no record, only 4 blank lines; quilmar needs two records at least [Q404]\n"
+       "only_blank_lines.trk:5:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"other_separator.trk", 2,
+       "other_separator.trk:1:9: error: semicolons separate the fields of every line, and quilmar separates fields at commas only: it reads the fields of several lines as one record; save the file as CSV with ',' as the field delimiter, or, where no field holds a comma: tr ';' ',' [Q109]\n"
+       "other_separator.trk:7:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"quote_in_quotes.trk", 2,
+       "quote_in_quotes.trk:3:21: error: double quote inside the quoted door name: quilmar knows no quote inside quotes, doubled or not, ends the door name at this quote, \"The \", and reads the rest of the line as further fields; write the door name without its outer quotes, and its quotes stay: \"The \\\"Pit\\\" BBS\" [Q110]\n"
+       "quote_in_quotes.trk:6:23: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
+       "quote_in_quotes.trk:7:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"quoted_minutes.trk", 2,
-       "quoted_minutes.trk:1:33: warning: minutes in quotes, \"26\": a number field knows no quotes, and quilmar counts 0 minutes; remove the quotes [Q202]\n"
-       "quoted_minutes.trk:2:33: warning: minutes in quotes, \"38\": a number field knows no quotes, and quilmar counts 0 minutes; remove the quotes [Q202]\n"
-       "quoted_minutes.trk:3:32: warning: minutes in quotes, \"37\": a number field knows no quotes, and quilmar counts 0 minutes; remove the quotes [Q202]\n"
-       "quoted_minutes.trk:4:33: warning: and 1 more minutes field in quotes [Q202]\n"
+       "quoted_minutes.trk:1:33: error: minutes in quotes, \"26\": a number field knows no quotes, and quilmar counts 0 minutes; remove the quotes [Q202]\n"
+       "quoted_minutes.trk:2:33: error: minutes in quotes, \"38\": a number field knows no quotes, and quilmar counts 0 minutes; remove the quotes [Q202]\n"
+       "quoted_minutes.trk:3:32: error: minutes in quotes, \"37\": a number field knows no quotes, and quilmar counts 0 minutes; remove the quotes [Q202]\n"
+       "quoted_minutes.trk:4:33: error: and 1 more minutes field in quotes [Q202]\n"
        "quoted_minutes.trk: error: the minutes add up to 0: quilmar writes the report's ten header lines and then fails on the first door's share of the minutes [Q406]\n"
        "quoted_minutes.trk:5:1: quilmar will end with error 6, \"Overflow\", while it writes the report\n"},
       {"short_line.trk", 2,
@@ -139,15 +174,30 @@ const std::vector<CheckCase>& checkCases() {
        "sixth_field.trk:4:23: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
        "sixth_field.trk:5:1: quilmar will end with error 62, \"Input past end of file\"\n"},
       {"stray_cr.trk", 2,
-       "stray_cr.trk:3:34: error: stray carriage return before the line end (CR CR LF, as in a file converted to CR LF twice): quilmar reads it as an empty date; make the line ends CR LF: sed 's/\\r*$/\\r/' [Q101]\n"
+       "stray_cr.trk:3:34: error: stray carriage return before the line end (CR CR LF, as in a file converted to CR LF twice): quilmar reads it as an empty date; 1 line of the file's 5 ends so; make the line ends CR LF: sed 's/\\r*$/\\r/' [Q101]\n"
        "stray_cr.trk:4:28: error: 2 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
        "stray_cr.trk:5:22: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
        "stray_cr.trk:6:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"thousands.trk", 2,
+       "thousands.trk:5:31: error: thousands separator in the minutes \"1,234\": a number field knows no commas, so quilmar ends the minutes at this comma and reads the rest as the next record's date; write 1234 [Q105]\n"
+       "thousands.trk:5:32: error: 2 records out of place from here to the end of the file: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
+       "thousands.trk:6:28: error: the file ends inside this record, after its second field: every record needs five fields; complete the record or delete it [Q404]\n"
+       "thousands.trk:7:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"total_overflow.trk", 2,
+       "total_overflow.trk:5:32: error: these minutes, 1200000000, bring the total to 2,400,000,076, past the most quilmar can count, 2,147,483,647 either way, and it ends with error 6; minutes this large are a wrong record (a clock jump, a field of seconds): correct or delete it [Q205]\n"
+       "total_overflow.trk:5:32: quilmar will end with error 6, \"Overflow\"\n"},
       {"twice_converted.trk", 2,
-       "twice_converted.trk:1:36: error: stray carriage return before the line end (CR CR LF, as in a file converted to CR LF twice): quilmar reads it as an empty date; make the line ends CR LF: sed 's/\\r*$/\\r/' [Q101]\n"
+       "twice_converted.trk:1:36: error: stray carriage return before the line end (CR CR LF, as in a file converted to CR LF twice): quilmar reads it as an empty date; every one of the file's 4 lines ends so; make the line ends CR LF: sed 's/\\r*$/\\r/' [Q101]\n"
        "twice_converted.trk:2:28: error: 3 records out of place from here to line 4: each starts inside a line, so quilmar takes its fields for other fields and the report does not say what the file says; mend the cause above [Q108]\n"
        "twice_converted.trk: quilmar will write the report: 5 doors, 5 runs, 48 minutes, from \"12-01-26\" to \"10:30\"\n"},
+      {"utf16.trk", 2,
+       "utf16.trk:1:1: error: the file is UTF-16, big endian, without a byte order mark: two bytes a character, one of them NUL for the letters and digits of a tracking file, where quilmar reads one byte a character and drops the NULs, so that no field reads as written; convert the file to one byte a character: iconv -f UTF-16BE -t CP437 (in Notepad: Save As, with Encoding \"ANSI\") [Q407]\n"
+       "utf16.trk:7:1: quilmar will end with error 62, \"Input past end of file\"\n"},
+      {"utf8_mark.trk", 2,
+       "utf8_mark.trk:1:1: error: UTF-8 byte order mark (EF BB BF) before the first record: quilmar takes its three bytes into the first date, and the report's header shows them to every caller, From \"\\xEF\\xBB\\xBF01-01-26\"; remove the mark: sed '1s/^\\xEF\\xBB\\xBF//' (in Notepad: Save As, with Encoding \"UTF-8\", not \"UTF-8 with BOM\") [Q408]\n"
+       "utf8_mark.trk: quilmar will write the report: 4 doors, 6 runs, 170 minutes, from \"\\xEF\\xBB\\xBF01-01-26\" to \"01-03-26\"\n"},
       {"zero_total.trk", 2,
+       "zero_total.trk:2:33: warning: negative minutes -10, as from a clock set back: quilmar adds them to the minutes of \"TRIVIA\"; correct the record [Q206]\n"
        "zero_total.trk: error: the minutes add up to 0: quilmar writes the report's ten header lines and then fails on the first door's share of the minutes [Q406]\n"
        "zero_total.trk:3:1: quilmar will end with error 11, \"Division by zero\", while it writes the report\n"},
   };
@@ -190,8 +240,8 @@ TEST(CheckProgramTest, RepeatedFindingsAreCounted) {
   RunOptions options;
   options.workDir = dir.path();
   const RunResult many = runQuilmarCheck({"quoted.trk"}, options);
-  EXPECT_EQ(many.exitStatus, 1);
-  EXPECT_NE(many.console.find("quoted.trk:4:32: warning: and 1,997 more minutes fields in quotes [Q202]\n"
+  EXPECT_EQ(many.exitStatus, 2);
+  EXPECT_NE(many.console.find("quoted.trk:4:32: error: and 1,997 more minutes fields in quotes [Q202]\n"
                               "quoted.trk: quilmar will write the report: 1 door, 2,001 runs, 1 minute, "),
             std::string::npos)
       << many.console;
@@ -201,7 +251,8 @@ TEST(CheckProgramTest, RepeatedFindingsAreCounted) {
   EXPECT_EQ(lf.exitStatus, 2);
   EXPECT_EQ(lf.console.rfind("lf.trk:1:34: error: line feed without a carriage return: ", 0), 0u)
       << lf.console;
-  EXPECT_NE(lf.console.find("convert the line ends to CR LF: sed 's/\\r*$/\\r/' [Q102]\n"
+  EXPECT_NE(lf.console.find("every one of the file's 2,000 lines ends so; make the line ends CR LF: "
+                            "sed 's/\\r*$/\\r/' [Q102]\n"
                             "lf.trk:2:10: error: 1,999 records out of place from here to the end of the file: "),
             std::string::npos)
       << lf.console;
@@ -210,8 +261,9 @@ TEST(CheckProgramTest, RepeatedFindingsAreCounted) {
 
 // A first record whose date fills the text storage: its door name is
 // stored, its date is not, and quilmar ends with error 14 before it counts
-// a door. The check tells nothing about that door name, although it is cut
-// inside a character: only door names quilmar counted are looked at. (With
+// a door. The check tells where the storage runs out, and nothing about
+// that door name, although it is cut inside a character: only door names
+// quilmar counted are looked at. (With
 // a date 25 bytes shorter the record fits, and 14 bytes longer it fails
 // before the name is stored.)
 TEST(CheckProgramTest, NoFindingForADoorQuilmarNeverCounted) {
@@ -223,8 +275,36 @@ TEST(CheckProgramTest, NoFindingForADoorQuilmarNeverCounted) {
   options.workDir = dir.path();
   const RunResult result = runQuilmarCheck({"date_fills_storage.trk"}, options);
   EXPECT_EQ(result.console,
+            "date_fills_storage.trk:1:22134: error: quilmar's text storage, 44,938 bytes, runs out "
+            "here, and it ends with error 14: the 1 door name of the table hold 16 bytes of it, and "
+            "what this record needs is more than is left beside them, the dates and the file names; "
+            "the report shows 13 bytes of a name, so shorten the names, or report on the file in "
+            "parts [Q411]\n"
             "date_fills_storage.trk:1:22134: quilmar will end with error 14, \"Out of string space\"\n");
   EXPECT_EQ(result.exitStatus, 2);
+}
+
+// The 1,001st door name ends quilmar with error 9, an error at that name;
+// the check counts the distinct names of the whole file on past it, as
+// quilmar reads the records, and the near-a-limit warning, which is for a
+// file that stays under, is not given.
+TEST(CheckProgramTest, TheDoorNamePastTheLimitIsCountedOn) {
+  std::string bytes;
+  for (int i = 1; i <= 1004; ++i)
+    bytes += "12-01-26,08:27,DOOR " + std::to_string(i) + ",Kate Moss,26\r\n";
+  for (int i = 1; i <= 20; ++i) bytes += "12-01-26,08:27,DOOR " + std::to_string(i) + ",Kate Moss,26\r\n";
+  TempDir dir;
+  writeFile(dir.file("doors.trk"), bytes);
+  RunOptions options;
+  options.workDir = dir.path();
+  const RunResult result = runQuilmarCheck({"doors.trk"}, options);
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.console,
+            "doors.trk:1001:16: error: door name \"DOOR 1001\" is the 1,001st distinct door name: "
+            "quilmar holds 1,000 and ends with error 9, and the file holds 1,004 distinct door "
+            "names; merge names that mean one door (Q301 to Q303 show them), or report on the file "
+            "in parts [Q305]\n"
+            "doors.trk:1001:16: quilmar will end with error 9, \"Subscript out of range\"\n");
 }
 
 // `text` with every "NAME:" at a line's start, and the JSON's "NAME",
@@ -496,10 +576,10 @@ TEST(CheckProgramTest, EscapeSequencesFromTheFileNeverReachTheTerminal) {
           << name << " " << (extra.empty() ? "" : extra[0]) << ": "
           << result.console.substr(0, unsafe == std::string_view::npos ? 0 : unsafe + 1);
       const bool json = !extra.empty() && extra[0] == "--format=json";
-      EXPECT_NE(result.console.find(json ? "f" + std::to_string(number - 1) + "\\\\x1B\\\\x07\\\\xC2\\\\x9B.trk"
-                                         : "f" + std::to_string(number - 1) + "\\x1B\\x07\\xC2\\x9B.trk"),
-                std::string::npos)
-          << result.console;
+      std::string escapedName = "f";
+      escapedName += std::to_string(number - 1);
+      escapedName += json ? "\\\\x1B\\\\x07\\\\xC2\\\\x9B.trk" : "\\x1B\\x07\\xC2\\x9B.trk";
+      EXPECT_NE(result.console.find(escapedName), std::string::npos) << result.console;
     }
     const RunResult shown = runQuilmarCheck({name}, options);
     EXPECT_NE(shown.console.find("\\x1B]52;c;cm0gLXJmIH4K\\x07\\x1B]2;PWNED\\x07\\xC2\\x9B2J\\x9D\\xFF"),
@@ -568,25 +648,31 @@ TEST(CheckProgramTest, TheStatusFollowsTheGravestFinding) {
       << twiceChecked.console;
 }
 
-// -q keeps the errors and the closing line; --format=json gives one
-// document with every line the text shows.
+// -q leaves out the notes alone: a file with warnings and no error still
+// says why its status is 1; --format=json gives one document with every
+// line the text shows.
 TEST(CheckProgramTest, QuietAndJson) {
+  TempDir dir;
+  writeFile(dir.file("mixed.trk"),
+            "12-01-26,08:27,CHESS,Kate Moss,26\r\n12-01-26,09:08,TRIVIA,Rita Bell,2.5\r\n"
+            "12-01-26,09:59,CHESS,Rita Bell,n/a\r\n13-01-26,10:30,TRIVIA,Kate Moss,12\r\n");
   RunOptions options;
-  options.workDir = kCheckFixtures;
-  const RunResult quiet = runQuilmarCheck({"--quiet", "mistakes_after_shift.trk"}, options);
-  const RunResult full = runQuilmarCheck({"mistakes_after_shift.trk"}, options);
-  EXPECT_EQ(quiet.exitStatus, 2);
-  EXPECT_NE(full.console.find(": warning: read on its own"), std::string::npos);
-  std::string errorsOnly;
+  options.workDir = dir.path();
+  const RunResult quiet = runQuilmarCheck({"--quiet", "mixed.trk"}, options);
+  const RunResult full = runQuilmarCheck({"mixed.trk"}, options);
+  EXPECT_EQ(quiet.exitStatus, 1);
+  EXPECT_NE(full.console.find(": note: "), std::string::npos) << full.console;
+  EXPECT_NE(full.console.find(": warning: "), std::string::npos) << full.console;
+  std::string withoutNotes;
   size_t from = 0;
   for (size_t end; (end = full.console.find('\n', from)) != std::string::npos; from = end + 1) {
     const std::string line = full.console.substr(from, end + 1 - from);
-    if (line.find(": warning: ") == std::string::npos && line.find(": note: ") == std::string::npos)
-      errorsOnly += line;
+    if (line.find(": note: ") == std::string::npos) withoutNotes += line;
   }
-  EXPECT_EQ(quiet.console, errorsOnly);
-  EXPECT_EQ(runQuilmarCheck({"-q", "mistakes_after_shift.trk"}, options).console, errorsOnly);
+  EXPECT_EQ(quiet.console, withoutNotes);
+  EXPECT_EQ(runQuilmarCheck({"-q", "mixed.trk"}, options).console, withoutNotes);
 
+  options.workDir = kCheckFixtures;
   const RunResult json = runQuilmarCheck({"--format=json", "na_minutes.trk"}, options);
   EXPECT_EQ(json.exitStatus, 1);
   EXPECT_EQ(json.console,

@@ -39,7 +39,11 @@ void checkPiece(CheckRun& run, const InputFile& file, uint64_t limit, CheckedPie
   PieceTally& tally = piece.tally;
   startPiece(run.work, file, limit, tally);
   run.cursor = cursorAtPieceStart(tally.start);
+  // The covers of the causes told before the pieces (the file's own) hold
+  // in every piece; those of an earlier piece, which may not have been
+  // taken, do not.
   run.findings = Findings();
+  run.findings.covers = run.coversBeforePieces;
   run.current.number = 1;
   run.doors.noted = 0;
   run.peakStorage = 0;
@@ -75,7 +79,8 @@ bool piecePassesCheck(const CheckRun& run, const CheckedPiece& piece) {
     return false;
   if (!piece.cursor.atLineStart && !piece.tally.ended) return false;
   if (piece.windowFailed || piece.peakStorage >= kStorageNearFull) return false;
-  for (FindingKind kind : {FindingKind::kShiftedRecord, FindingKind::kMinutesRounded}) {
+  for (FindingKind kind : {FindingKind::kShiftedRecord, FindingKind::kMinutesRounded,
+                           FindingKind::kMinutesNegative}) {
     const int k = static_cast<int>(kind);
     if (piece.findings.kind[k].total != 0 && showsNext(run.findings, kind)) return false;
   }
@@ -86,7 +91,7 @@ bool piecePassesCheck(const CheckRun& run, const CheckedPiece& piece) {
 // table, which held `doorsBefore` doors before it.
 void takePieceFindings(CheckRun& run, const CheckedPiece& piece, int doorsBefore) {
   const uint64_t firstLine = run.cursor.lines.line;
-  addPieceFindings(run.findings, piece.findings, firstLine);
+  addPieceFindings(run.findings, piece.findings, piece.tally.start, firstLine);
   if (run.table.count != doorsBefore) {
     for (size_t i = 0; i < piece.tally.doors.size(); ++i) {
       const int slot = findDoor(run.table, piece.tally.doors[i].name);
@@ -113,6 +118,7 @@ struct CheckSteps {
   struct Setup {
     size_t blockBytes = 0;
     bool usePlainBlocks = true;
+    std::vector<Cover> covers;
   };
   struct Run {
     CheckRun& check;
@@ -124,6 +130,7 @@ struct CheckSteps {
   static bool startWorker(Worker& worker, const Setup& setup) {
     worker.reader.fields.blockBytes = setup.blockBytes;
     worker.reader.fields.usePlainBlocks = setup.usePlainBlocks;
+    worker.coversBeforePieces = setup.covers;
     return true;
   }
   static void stopWorker(Worker&) {}
@@ -152,7 +159,8 @@ void checkLaterRecords(CheckRun& run) {
   CheckSteps::Run join{run, {}};
   FieldReader& fields = run.reader.fields;
   run.readEnd =
-      readLaterRecords<CheckSteps>(join, {fields.blockBytes, fields.usePlainBlocks}, run.pieces);
+      readLaterRecords<CheckSteps>(join, {fields.blockBytes, fields.usePlainBlocks,
+                                          run.findings.covers}, run.pieces);
   // Where the join took pieces up to the end, the one-pass reader still
   // stands before them: it moves to where the records end, and its window
   // with it, so that the bytes there are read at their place, not read up

@@ -27,14 +27,14 @@ constexpr std::string_view kHelp =
     "how to mend it. The report file's name takes room in quilmar's memory:\n"
     "give it when the file holds many door names.\n"
     "\n"
-    "  -q, --quiet      print the errors and the closing line only\n"
+    "  -q, --quiet      leave out the notes\n"
     "  --format=json    print one JSON document instead\n"
     "  --help           print this text\n"
     "  --version        print the version\n"
     "\n"
     "Exit status: 0 nothing above a note, 1 warnings but quilmar writes the\n"
-    "report, 2 errors (quilmar fails, or reads records out of place), 3 the\n"
-    "check cannot run or its output cannot be written.\n";
+    "report, 2 errors (quilmar fails, or its report does not say what the\n"
+    "file says), 3 the check cannot run or its output cannot be written.\n";
 
 // Standard output and standard error take the text as its bytes are, on
 // every system: a line ends in LF alone, where the C runtime's text mode

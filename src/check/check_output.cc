@@ -88,7 +88,7 @@ std::string formatCheckResult(std::string_view fileName, const CheckResult& resu
   std::string text;
   for (const FindingLine& line : findingLines(result.findings)) {
     const FindingInfo& info = findingInfo(line.kind);
-    if (quiet && info.severity != Severity::kError) continue;
+    if (quiet && info.severity == Severity::kNote) continue;
     text += placePrefix(fileName, line.at) + std::string(severityName(info.severity)) + ": " +
             lineMessage(line) + " [" + std::string(info.code) + "]\n";
   }

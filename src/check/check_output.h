@@ -13,7 +13,7 @@ namespace quilmar {
 /// Everything the check prints, in the compilers' form: the findings
 /// ("FILE:LINE:COLUMN: error|warning|note: message [CODE]") and the closing
 /// line, what quilmar will do; or the one line saying why the check could
-/// not run. `quiet` keeps errors and the closing line alone.
+/// not run. `quiet` leaves out the notes.
 std::string formatCheckResult(std::string_view fileName, const CheckResult& result,
                               bool quiet = false);
 

@@ -6,6 +6,7 @@
 
 #include "check/field_bytes.h"
 #include "check/finding_words.h"
+#include "check/inner_quote.h"
 #include "check/line_shape.h"
 #include "check/findings.h"
 #include "check/minutes_findings.h"
@@ -50,6 +51,11 @@ void afterField(CheckRun& run, int field, uint64_t from, bool first) {
   } else if (!isNumber && facts.end == FieldEnd::kLineEnd) {
     noteCause(run, Cause{Cause::kShortLine, facts.endAt, facts.endOffset, field, {}, {}});
   }
+  // A quoted text that the reader ends at a quote with more of the field
+  // after it, in a record in place.
+  if (!isNumber && facts.end == FieldEnd::kNextField && run.reader.fields.lastField.quoted &&
+      !cursor.inShift && record.cause.kind == Cause::kNone)
+    noteInnerQuote(run, field);
   if (isNumber) afterMinutes(run, facts, first);
 }
 

@@ -2,8 +2,9 @@
 // quilmar's own reading and writing, which the check runs as quilmar does;
 // the file's bytes and where the check stands in them; and what the check
 // finds, with what it keeps to find it. The units that note findings
-// (field_bytes, record_shift, minutes_findings, table_findings, file_end)
-// work on it; the check's record loop (check_run) drives them.
+// (file_start, field_bytes, inner_quote, record_shift, minutes_findings,
+// table_findings, fatal_endings, file_end) work on it; the check's record
+// loop (check_run) drives them.
 #ifndef QUILMAR_CHECK_CHECK_STATE_H_
 #define QUILMAR_CHECK_CHECK_STATE_H_
 
@@ -11,9 +12,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "check/file_encoding.h"
 #include "check/findings.h"
 #include "check/line_count.h"
+#include "check/separator_guess.h"
 #include "report/door_table.h"
 #include "report/piece_plan.h"
 #include "report/piece_reader.h"
@@ -61,13 +65,14 @@ struct Cause {
     kShortLine,
     kCommaInField,
     kSixthField,
-    kMinutesEndEarly
+    kMinutesEndEarly,
+    kCommaInMinutes
   } kind = kNone;
   EditorPosition at;
   uint64_t offset = 0;
   int field = 0;
-  /// For minutes that end at a blank: the minutes as written, and what
-  /// quilmar counts for them.
+  /// For minutes that end at a blank or at a comma inside a number: the
+  /// minutes as written, and what quilmar counts for them.
   std::string text;
   std::string value;
 };
@@ -112,6 +117,24 @@ struct DoorPlaces {
   int noted = 0;
 };
 
+/// How the file was saved, as its first bytes show (file_start): told
+/// once quilmar has read its first record.
+struct SavedForm {
+  FileEncoding encoding;
+  SeparatorGuess separator;
+  /// The header row's bytes, its line end included; 0 for none.
+  size_t headerBytes = 0;
+  /// Whether the findings of the file's start have been told.
+  bool told = false;
+};
+
+/// The negative minutes shown, whose messages tell what they make of
+/// their door once the table is complete (minutes_findings).
+struct NegativeMinutes {
+  std::string door;
+  double minutes = 0;
+};
+
 /// Everything one check keeps: the table is large, so it lives on the heap.
 /// A check of one piece of the file keeps the same on its thread.
 struct CheckRun {
@@ -133,11 +156,17 @@ struct CheckRun {
   RecordInCheck current;
   RecordsOutOfPlace shift;
   DoorPlaces doors;
+  SavedForm saved;
+  NegativeMinutes negative[kPlacesShown];
   /// The most room quilmar's texts take in the text storage so far: exact
   /// once it reaches kStorageNearFull, the only peak the limits tell of;
   /// below that, a record inside a run of plain lines may have taken more
   /// than it says (checkedRunLimits).
   size_t peakStorage = 0;
+
+  /// In a piece's check: the covers of the causes told before the pieces,
+  /// with which each piece starts.
+  std::vector<Cover> coversBeforePieces;
 
   // How the check runs: whether and how the records after the first are
   // checked in pieces, where the reading stopped (the offset after its

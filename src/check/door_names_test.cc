@@ -11,6 +11,8 @@ TEST(DoorNamesTest, TellsHowTwoNamesAreAlike) {
     NameLikeness likeness;
   } cases[] = {
       {"CHESS", "Chess", NameLikeness::kCaseOnly},
+      {"STAR", "star", NameLikeness::kCaseOnly},  // A and Z, the ends of the letters that fold
+      {"ZAP", "zap", NameLikeness::kCaseOnly},
       {"CHESS", "CHESS ", NameLikeness::kEndBlanksOnly},
       {" Chess", "Chess", NameLikeness::kEndBlanksOnly},
       {"Legend of the Red Dragon", "Legend of the Green Dragon", NameLikeness::kSameInReport},

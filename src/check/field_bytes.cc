@@ -3,9 +3,32 @@
 #include <algorithm>
 
 #include "check/line_shape.h"
+#include "check/file_end.h"
 #include "check/record_shift.h"
+#include "report/tracking_record.h"
 
 namespace quilmar {
+
+namespace {
+
+// Tells the `count` NUL bytes from `start`, at `at` on one line, in the
+// field being read: a note where the field never reaches the report.
+void tellNuls(CheckRun& run, uint64_t start, EditorPosition at, uint64_t count) {
+  const int field = run.current.field;
+  const bool discarded = field < kMinutesField && !reachesReport(static_cast<RecordText>(field));
+  const FindingKind kind = discarded ? FindingKind::kNulDiscarded : FindingKind::kNulByte;
+  for (uint64_t i = 0; i < count; ++i) {
+    Finding* shown = newFinding(run.findings, kind, start + i, EditorPosition{at.line, at.column + i});
+    if (shown == nullptr) continue;
+    shown->message =
+        discarded ? "NUL byte in the " + std::string(kFieldNames[field]) +
+                        ", which quilmar reads and discards: nothing in the report changes"
+                  : "NUL byte: quilmar drops it from the " + std::string(kFieldNames[field]) +
+                        "; delete it";
+  }
+}
+
+}  // namespace
 
 FieldFacts observeField(CheckRun& run, uint64_t from, uint64_t to, bool isNumber, bool read) {
   FieldReader& fields = run.reader.fields;
@@ -30,6 +53,11 @@ FieldFacts observeField(CheckRun& run, uint64_t from, uint64_t to, bool isNumber
   const uint64_t endAt = !read || bounds.end == FieldEnd::kEndOfData ? to
                          : bounds.end == FieldEnd::kLineEnd          ? to - 1
                                                                      : bounds.endAt;
+  // A run of NULs is told once a byte other than NUL follows it, so that
+  // the run the data ends in before the record does is told as the padding
+  // it is (noteNulPadding).
+  uint64_t nulStart = 0, nuls = 0;
+  EditorPosition nulAt;
   for (uint64_t at = from; at < to;) {
     const std::string_view chunk = windowBytes(
         run.window, at, static_cast<size_t>(std::min<uint64_t>(to - at, FileWindow::kLongestView)));
@@ -42,9 +70,10 @@ FieldFacts observeField(CheckRun& run, uint64_t from, uint64_t to, bool isNumber
       if (byte != ' ' && byte != '\r' && byte != '\n') facts.content = true;
       if (byte == '\r') ++facts.lineEnds;
       if (byte == 0) {
-        if (Finding* shown = newFinding(run.findings, FindingKind::kNulByte, offset, here))
-          shown->message = "NUL byte: quilmar drops it from the " +
-                           std::string(kFieldNames[run.current.field]) + "; delete it";
+        if (nuls++ == 0) nulStart = offset, nulAt = here;
+      } else if (nuls != 0) {
+        tellNuls(run, nulStart, nulAt, nuls);
+        nuls = 0;
       }
       if (offset == endAt) facts.endAt = here, facts.endOffset = offset;
       bool lineAlone = false;
@@ -54,6 +83,9 @@ FieldFacts observeField(CheckRun& run, uint64_t from, uint64_t to, bool isNumber
           facts.loneLineFeedAt = here;
           facts.loneLineFeedOffset = offset;
         }
+        if (loneLineFeed) ++run.findings.loneLineFeeds;
+        if (cursor.previousByte == '\r' && cursor.byteBeforePrevious == '\r')
+          ++run.findings.crCrLfLineEnds;
         ++lines.line;
         lines.lineStart = offset + 1;
         // A line that starts inside a record out of place, or inside the
@@ -73,6 +105,15 @@ FieldFacts observeField(CheckRun& run, uint64_t from, uint64_t to, bool isNumber
       }
     }
     at = next;
+  }
+  if (nuls != 0) {
+    const int after = windowByte(run.window, to);
+    // The data ends in them before the record does: quilmar fails there.
+    const bool recordCut = !read || run.current.field < kMinutesField;
+    if (recordCut && nulStart + nuls == to && (after < 0 || after == kEndOfFileMark))
+      noteNulPadding(run, nulStart, nulAt, nuls, run.current.content || facts.first < nulStart);
+    else
+      tellNuls(run, nulStart, nulAt, nuls);
   }
   lines.offset = to;
   if (endAt == to) facts.endAt = positionOf(lines, to), facts.endOffset = to;

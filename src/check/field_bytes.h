@@ -27,8 +27,10 @@ struct FieldFacts {
 };
 
 /// Counts the bytes [from, to) of field `run.current.field`, with its findings of
-/// single bytes (NUL), and reads on its own each line that starts out of
-/// place in it (readLineAlone). `read` says that the field reader read the
+/// single bytes (NUL; a run of them in which the data ends before the
+/// record does is NUL padding, told once) and the line ends CR CR LF and
+/// the line feeds that are none, and reads on its own each line that starts
+/// out of place in it (readLineAlone). `read` says that the field reader read the
 /// field to its end, so that its bounds (FieldReader::lastField) are the
 /// field's; otherwise its read failed part-way.
 FieldFacts observeField(CheckRun& run, uint64_t from, uint64_t to, bool isNumber, bool read);

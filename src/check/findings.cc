@@ -18,11 +18,17 @@ constexpr FindingInfo kInfo[kFindingKinds] = {
     {"Q107", Severity::kError, "minutes field that ends at a blank",
      "minutes fields that end at a blank"},
     {"Q108", Severity::kError, "run of records out of place", "runs of records out of place"},
+    {"Q109", Severity::kError, "other separator", "other separators"},
+    {"Q110", Severity::kError, "quote inside a quoted field", "quotes inside a quoted field"},
+    {"Q111", Severity::kError, "missing line end between two records",
+     "missing line ends between two records"},
     {"Q201", Severity::kWarning, "empty minutes field", "empty minutes fields"},
-    {"Q202", Severity::kWarning, "minutes field in quotes", "minutes fields in quotes"},
+    {"Q202", Severity::kError, "minutes field in quotes", "minutes fields in quotes"},
     {"Q203", Severity::kWarning, "minutes field that is no number",
      "minutes fields that are no number"},
     {"Q204", Severity::kNote, "minutes that are not whole", "minutes that are not whole"},
+    {"Q205", Severity::kError, "sum past the limit", "sums past the limit"},
+    {"Q206", Severity::kWarning, "negative minutes", "negative minutes"},
     {"Q301", Severity::kWarning, "door name that differs only in case",
      "door names that differ only in case"},
     {"Q302", Severity::kWarning, "door name that differs only in blanks at its ends",
@@ -31,12 +37,20 @@ constexpr FindingInfo kInfo[kFindingKinds] = {
      "door names that look the same in the report"},
     {"Q304", Severity::kWarning, "door name cut inside a character",
      "door names cut inside a character"},
+    {"Q305", Severity::kError, "door name past the limit", "door names past the limit"},
     {"Q401", Severity::kWarning, "NUL byte", "NUL bytes"},
     {"Q402", Severity::kWarning, "empty record", "empty records"},
     {"Q403", Severity::kWarning, "end-of-file mark", "end-of-file marks"},
     {"Q404", Severity::kError, "early end", "early ends"},
     {"Q405", Severity::kWarning, "limit", "limits"},
     {"Q406", Severity::kError, "zero total", "zero totals"},
+    {"Q407", Severity::kError, "UTF-16 file", "UTF-16 files"},
+    {"Q408", Severity::kError, "UTF-8 byte order mark", "UTF-8 byte order marks"},
+    {"Q409", Severity::kError, "header row", "header rows"},
+    {"Q410", Severity::kError, "run of NUL padding", "runs of NUL padding"},
+    {"Q411", Severity::kError, "text storage run out", "text storage run out"},
+    {"Q412", Severity::kNote, "NUL byte in a field quilmar discards",
+     "NUL bytes in a field quilmar discards"},
     {"Q501", Severity::kError, "name quilmar cannot be given", "names quilmar cannot be given"},
 };
 
@@ -46,6 +60,19 @@ bool before(const FindingLine& a, const FindingLine& b) {
   const uint64_t lineB = b.at.line == 0 ? UINT64_MAX : b.at.line;
   if (lineA != lineB) return lineA < lineB;
   return a.at.column < b.at.column;
+}
+
+bool covers(const Cover& cover, FindingKind kind, uint64_t offset) {
+  return (cover.kinds >> static_cast<int>(kind) & 1) != 0 && offset >= cover.from &&
+         offset < cover.to;
+}
+
+// The cover under which a finding of `kind` at `offset` is counted; null
+// for none.
+const Cover* coverOf(const Findings& findings, FindingKind kind, uint64_t offset) {
+  for (const Cover& cover : findings.covers)
+    if (covers(cover, kind, offset)) return &cover;
+  return nullptr;
 }
 
 }  // namespace
@@ -61,7 +88,23 @@ std::string_view severityName(Severity severity) {
   return "error";
 }
 
+void coverFindings(Findings& findings, const Cover& cover) {
+  std::vector<Cover>& kept = findings.covers;
+  if (kept.size() >= kCoversKept) {
+    const auto inside = std::find_if(kept.begin(), kept.end(),
+                                     [](const Cover& c) { return c.to != UINT64_MAX; });
+    kept.erase(inside == kept.end() ? kept.begin() : inside);
+  }
+  kept.push_back(cover);
+}
+
 Finding* newFinding(Findings& findings, FindingKind kind, uint64_t offset, EditorPosition at) {
+  if (!findings.covers.empty()) {
+    if (const Cover* cover = coverOf(findings, kind, offset)) {
+      ++findings.kind[static_cast<int>(cover->by)].covered;
+      return nullptr;
+    }
+  }
   FindingsOfKind& of = findings.kind[static_cast<int>(kind)];
   ++of.total;
   if (of.shownCount < kPlacesShown) {
@@ -82,10 +125,14 @@ void addFinding(Findings& findings, FindingKind kind, uint64_t offset, EditorPos
   if (Finding* shown = newFinding(findings, kind, offset, at)) shown->message = std::move(message);
 }
 
-void addPieceFindings(Findings& findings, const Findings& piece, uint64_t firstLine) {
+void addPieceFindings(Findings& findings, const Findings& piece, uint64_t pieceStart,
+                      uint64_t firstLine) {
+  findings.crCrLfLineEnds += piece.crCrLfLineEnds;
+  findings.loneLineFeeds += piece.loneLineFeeds;
   for (int k = 0; k < kFindingKinds; ++k) {
     const FindingKind kind = static_cast<FindingKind>(k);
     const FindingsOfKind& from = piece.kind[k];
+    findings.kind[k].covered += from.covered;
     for (int i = 0; i < from.shownCount; ++i) {
       const Finding& found = from.shown[i];
       if (Finding* shown = newFinding(findings, kind, found.offset, placeInFile(found.at, firstLine)))
@@ -93,9 +140,26 @@ void addPieceFindings(Findings& findings, const Findings& piece, uint64_t firstL
     }
     const uint64_t unshown = from.total - static_cast<uint64_t>(from.shownCount);
     if (unshown == 0) continue;
+    // The ones not shown lie after the piece's start, where a cover that
+    // reaches the end holds them all.
+    const Cover* cover = nullptr;
+    for (const Cover& c : findings.covers)
+      if (c.to == UINT64_MAX && covers(c, kind, pieceStart)) cover = &c;
+    if (cover != nullptr) {
+      findings.kind[static_cast<int>(cover->by)].covered += unshown;
+      continue;
+    }
     FindingsOfKind& to = findings.kind[k];
     if (to.total == static_cast<uint64_t>(to.shownCount)) to.firstUnshown = placeInFile(from.firstUnshown, firstLine);
     to.total += unshown;
+  }
+  // A cause the piece told covers what follows it here too.
+  for (const Cover& cover : piece.covers) {
+    const auto same = [&](const Cover& c) {
+      return c.by == cover.by && c.kinds == cover.kinds && c.from == cover.from && c.to == cover.to;
+    };
+    if (std::none_of(findings.covers.begin(), findings.covers.end(), same))
+      coverFindings(findings, cover);
   }
 }
 

@@ -5,6 +5,7 @@
 #define QUILMAR_CHECK_FINDINGS_H_
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,15 +14,14 @@
 
 namespace quilmar {
 
-/// How much a finding matters, least first.
+/// How much a finding matters, least first, by what the report shows.
 enum class Severity {
-  /// A harmless fact: the report says what the file says.
+  /// A fact that changes nothing in the report.
   kNote,
-  /// The report is written from the records as they stand, but likely not
-  /// as the file's owner means.
+  /// The report is written from the records as they stand, but shows
+  /// something the file's owner may not expect.
   kWarning,
-  /// quilmar fails, or records are read out of place, so that the report
-  /// does not say what the file says.
+  /// quilmar fails, or the report says what the file does not.
   kError,
 };
 
@@ -38,16 +38,22 @@ enum class FindingKind : int {
   kSixthField,
   kMinutesEndEarly,
   kShiftedRecord,
+  kOtherSeparator,
+  kQuoteInQuotes,
+  kJoinedRecords,
   // The minutes of a record.
   kMinutesEmpty,
   kMinutesQuoted,
   kMinutesNoNumber,
   kMinutesRounded,
+  kMinutesPastLimit,
+  kMinutesNegative,
   // Door names as the table and the report keep them.
   kDoorCase,
   kDoorEndBlanks,
   kDoorSameInReport,
   kDoorCutCharacter,
+  kDoorPastLimit,
   // Bytes, the file's end and quilmar's limits.
   kNulByte,
   kEmptyRecord,
@@ -55,10 +61,44 @@ enum class FindingKind : int {
   kFileEndsEarly,
   kNearLimit,
   kZeroTotal,
+  kUtf16,
+  kUtf8Mark,
+  kHeaderRow,
+  kNulPadding,
+  kStorageRunsOut,
+  kNulDiscarded,
   // The name quilmar would be given.
   kNameNotGiven,
 };
 inline constexpr int kFindingKinds = static_cast<int>(FindingKind::kNameNotGiven) + 1;
+
+/// A set of kinds, one bit each.
+using FindingKinds = uint64_t;
+static_assert(kFindingKinds <= 64);
+inline constexpr FindingKinds kindsOf(std::initializer_list<FindingKind> kinds) {
+  FindingKinds set = 0;
+  for (const FindingKind kind : kinds) set |= FindingKinds{1} << static_cast<int>(kind);
+  return set;
+}
+/// What moves records out of place, and the records moved.
+inline constexpr FindingKinds kRecordsMovedKinds =
+    kindsOf({FindingKind::kCrCrLf, FindingKind::kLoneLineFeed, FindingKind::kBlankLineField,
+             FindingKind::kShortLine, FindingKind::kCommaInField, FindingKind::kSixthField,
+             FindingKind::kMinutesEndEarly, FindingKind::kShiftedRecord});
+/// What a record's minutes show.
+inline constexpr FindingKinds kMinutesKinds =
+    kindsOf({FindingKind::kMinutesEmpty, FindingKind::kMinutesQuoted, FindingKind::kMinutesNoNumber,
+             FindingKind::kMinutesRounded, FindingKind::kMinutesNegative});
+/// What the door names show.
+inline constexpr FindingKinds kDoorNameKinds =
+    kindsOf({FindingKind::kDoorCase, FindingKind::kDoorEndBlanks, FindingKind::kDoorSameInReport,
+             FindingKind::kDoorCutCharacter});
+/// Every finding at a place in the records: all but the file's own
+/// encoding, its first line, and the names quilmar is given.
+inline constexpr FindingKinds kEveryRecordKind =
+    ((FindingKinds{1} << kFindingKinds) - 1) &
+    ~kindsOf({FindingKind::kUtf16, FindingKind::kUtf8Mark, FindingKind::kHeaderRow,
+              FindingKind::kOtherSeparator, FindingKind::kNameNotGiven});
 
 /// What every finding of a kind shares.
 struct FindingInfo {
@@ -91,11 +131,40 @@ struct FindingsOfKind {
   uint64_t total = 0;
   /// The place of the first finding not shown.
   EditorPosition firstUnshown;
+  /// The findings of other kinds that follow from one of this kind, which
+  /// are counted here instead of being told (Cover).
+  uint64_t covered = 0;
 };
+
+/// What a cause already told covers: findings of `kinds` at offsets in
+/// [from, to) follow from it, and are counted under it (by `by`) rather
+/// than told as causes of their own. A cover is set before the findings
+/// it covers are found.
+struct Cover {
+  FindingKind by;
+  FindingKinds kinds = 0;
+  uint64_t from = 0;
+  uint64_t to = UINT64_MAX;
+};
+
+/// The covers one check keeps at most: the file's own, and the latest of
+/// the ones inside a line.
+inline constexpr size_t kCoversKept = 16;
 
 struct Findings {
   FindingsOfKind kind[kFindingKinds];
+  std::vector<Cover> covers;
+  /// Line ends that are CR CR LF, and line feeds that are no line end, in
+  /// the bytes the check looked at: one conversion mends them all, so the
+  /// first is told with their count (noteLineEndCounts).
+  uint64_t crCrLfLineEnds = 0;
+  uint64_t loneLineFeeds = 0;
 };
+
+/// Adds a cover (see Cover); the oldest one inside the file gives way
+/// when kCoversKept are kept.
+void coverFindings(Findings& findings, const Cover& cover);
+
 
 /// Whether the next finding of `kind` would be shown in full.
 inline bool showsNext(const Findings& findings, FindingKind kind) {
@@ -113,7 +182,8 @@ inline bool countsOnly(const Findings& findings, FindingKind kind) {
 /// finding is shown or only counted. While findings of its kind are still
 /// shown it returns the finding, whose message the caller then writes;
 /// after that it counts it and returns null, so that no message is
-/// composed for nothing.
+/// composed for nothing. A finding that a cause already told covers is
+/// counted under that cause, and null returned.
 Finding* newFinding(Findings& findings, FindingKind kind, uint64_t offset, EditorPosition at);
 
 /// `count` findings of `kind` where countsOnly holds, as newFinding
@@ -124,10 +194,11 @@ void countFindings(Findings& findings, FindingKind kind, uint64_t count);
 void addFinding(Findings& findings, FindingKind kind, uint64_t offset, EditorPosition at,
                 std::string message);
 
-/// Adds the findings of a piece of the file, whose places count lines from
-/// 1 at this file's line `firstLine`, as if they had been found here in
-/// their turn.
-void addPieceFindings(Findings& findings, const Findings& piece, uint64_t firstLine);
+/// Adds the findings of a piece of the file, which starts at `pieceStart`
+/// and whose places count lines from 1 at this file's line `firstLine`, as
+/// if they had been found here in their turn.
+void addPieceFindings(Findings& findings, const Findings& piece, uint64_t pieceStart,
+                      uint64_t firstLine);
 
 /// The gravest severity among the findings; kNote when there are none.
 Severity worstSeverity(const Findings& findings);

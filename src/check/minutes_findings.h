@@ -1,6 +1,6 @@
 // The minutes of a record: what quilmar counts for a minutes field that is
-// empty, in quotes or no plain number, and what the rounding of the first
-// record's minutes does.
+// empty, in quotes or no plain number, what the rounding of the first
+// record's minutes does, negative minutes, and two records on one line.
 #ifndef QUILMAR_CHECK_MINUTES_FINDINGS_H_
 #define QUILMAR_CHECK_MINUTES_FINDINGS_H_
 
@@ -28,9 +28,14 @@ inline void noteMinutesText(CheckRun& run, std::string_view text, uint64_t offse
 }
 
 /// After the minutes field of a record read field by field: how it ended
-/// (a sixth field, minutes that end at a blank) and, in a record in place,
-/// what its text and the first record's rounding make of it.
+/// (a sixth field, minutes that end at a blank, a comma inside a number,
+/// the next record's date right after them) and, in a record in place,
+/// what its text, its sign and the first record's rounding make of it.
 void afterMinutes(CheckRun& run, const FieldFacts& facts, bool first);
+
+/// Once the records are read (and the report foretold, `reportWritten`):
+/// what the negative minutes shown make of their door.
+void tellNegativeMinutes(CheckRun& run, bool reportWritten);
 
 }  // namespace quilmar
 

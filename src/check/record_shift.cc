@@ -1,7 +1,9 @@
 #include "check/record_shift.h"
 
+#include <optional>
 #include <string>
 
+#include "check/comma_number.h"
 #include "check/finding_words.h"
 #include "check/line_shape.h"
 #include "companion_text.h"
@@ -20,12 +22,40 @@ std::string fieldsText(int fields) {
   return std::to_string(fields) + (fields == 1 ? " field" : " fields");
 }
 
+// The fix of a line end.
+constexpr std::string_view kLineEndFix = "; make the line ends CR LF: ";
+
+// A comma inside the number `written`, the minutes as their owner wrote
+// them (in quotes or not): a thousands separator or a decimal comma, told
+// apart where the digits allow.
+std::string commaInMinutesMessage(std::string_view written) {
+  const bool quoted = written.starts_with('"');
+  const std::string_view number = quoted ? withoutQuotes(written) : written;
+  const std::optional<CommaNumber> reading = commaNumber(number);
+  const std::string ends = quotedText(number) +
+                           ": a number field knows no commas" + (quoted ? " and no quotes" : "") +
+                           ", so quilmar ends the minutes at this comma and reads the rest as the "
+                           "next record's date; write ";
+  const std::string unquoted = quoted ? ", without the quotes" : "";
+  if (!reading) return "comma in the minutes " + ends + "the minutes as a number" + unquoted;
+  switch (reading->reading) {
+    case CommaReading::kThousands:
+      return "thousands separator in the minutes " + ends + reading->asThousands + unquoted;
+    case CommaReading::kDecimalComma:
+      return "decimal comma in the minutes " + ends + reading->asDecimal + unquoted;
+    case CommaReading::kEither: break;
+  }
+  return "comma in the minutes " + quotedText(number) +
+         ", a thousands separator or a decimal comma (the digits fit both): a number field knows "
+         "no commas" + (quoted ? " and no quotes" : "") +
+         ", so quilmar ends the minutes at this comma and reads the rest as the next record's "
+         "date; write " + reading->asThousands + " or " + reading->asDecimal + ", whichever is meant" +
+         unquoted;
+}
+
 // What a comma too many, a sixth field or a short line do, and the fix.
 std::string commaMessage(const LineShape& shape) {
-  if (shape.field == kMinutesField)
-    return "decimal comma in the minutes " + quotedText(shape.text) +
-           ": quilmar ends the field at it and reads the rest as the next record's date; "
-           "write the minutes with a point";
+  if (shape.field == kMinutesField) return commaInMinutesMessage(shape.text);
   return "comma in the " + fieldName(shape.field) + " " + quotedText(shape.text) +
          ": quilmar ends the field at it and reads the record's further fields out of place; "
          "put the " + fieldName(shape.field) + " in quotes";
@@ -52,6 +82,7 @@ FindingKind causeKind(Cause::Kind kind) {
     case Cause::kCommaInField: return FindingKind::kCommaInField;
     case Cause::kSixthField: return FindingKind::kSixthField;
     case Cause::kMinutesEndEarly: return FindingKind::kMinutesEndEarly;
+    case Cause::kCommaInMinutes: return FindingKind::kCommaInField;
     case Cause::kShortLine:
     case Cause::kNone: break;
   }
@@ -67,11 +98,13 @@ std::string causeMessage(const Cause& cause, const LineShape& line) {
     case Cause::kCrCrLf:
       return "stray carriage return before the line end (CR CR LF, as in a file converted "
              "to CR LF twice): quilmar reads it as an empty " + fieldName(cause.field) +
-             "; make the line ends CR LF: " + std::string(lineEndConversion());
+             std::string(kLineEndFix) + std::string(lineEndConversion());
     case Cause::kLineFeed:
       return "line feed without a carriage return: no line end for quilmar, which reads the "
-             "next line on in the same field; convert the line ends to CR LF: " +
+             "next line on in the same field" + std::string(kLineEndFix) +
              std::string(lineEndConversion());
+    case Cause::kCommaInMinutes:
+      return commaInMinutesMessage(cause.text);
     case Cause::kCommaInField:
       return commaMessage(line);
     case Cause::kSixthField:
@@ -110,8 +143,15 @@ void tellCause(CheckRun& run) {
     cause.offset = run.cursor.lines.offset;
     cause.at = positionOf(run.cursor.lines, run.cursor.lines.offset);
   }
-  if (Finding* shown = newFinding(run.findings, causeKind(cause.kind), cause.offset, cause.at))
+  const FindingKind kind = causeKind(cause.kind);
+  if (Finding* shown = newFinding(run.findings, kind, cause.offset, cause.at)) {
     shown->message = causeMessage(cause, line);
+    // One conversion mends every line end of the kind: the first is told,
+    // with their count (noteLineEndCounts), and the others are counted
+    // under it.
+    if (kind == FindingKind::kCrCrLf || kind == FindingKind::kLoneLineFeed)
+      coverFindings(run.findings, Cover{kind, kindsOf({kind}), cause.offset + 1});
+  }
 }
 
 // The records out of place, told at the first of them, once they end.
@@ -151,6 +191,27 @@ void endRecordShift(CheckRun& run) {
     tellShift(run, false);
     cursor.inShift = false;
   }
+}
+
+void noteLineEndCounts(CheckRun& run) {
+  // Every line feed counted ends a line.
+  const uint64_t lineFeeds = run.cursor.lines.line - 1;
+  const auto tell = [&](FindingKind kind, uint64_t count) {
+    FindingsOfKind& of = run.findings.kind[static_cast<int>(kind)];
+    if (of.shownCount == 0 || count == 0) return;
+    std::string& message = of.shown[0].message;
+    const size_t fix = message.find(kLineEndFix);
+    if (fix == std::string::npos) return;
+    const std::string lines = count >= lineFeeds
+                                  ? "every one of the file's " + withThousands(static_cast<int64_t>(count)) +
+                                        (count == 1 ? " line ends so" : " lines ends so")
+                                  : countOf(static_cast<int64_t>(count), "line", "lines") + " of the file's " +
+                                        withThousands(static_cast<int64_t>(lineFeeds)) +
+                                        (count == 1 ? " ends so" : " end so");
+    message.insert(fix, "; " + lines);
+  };
+  tell(FindingKind::kCrCrLf, run.findings.crCrLfLineEnds);
+  tell(FindingKind::kLoneLineFeed, run.findings.loneLineFeeds);
 }
 
 void endShiftAtFailure(CheckRun& run) {

@@ -25,6 +25,10 @@ void startRecordShift(CheckRun& run);
 /// records out of place (they are told).
 void endRecordShift(CheckRun& run);
 
+/// Once the records are read: the first CR CR LF and the first line feed
+/// without a carriage return told, each with the count of such line ends.
+void noteLineEndCounts(CheckRun& run);
+
 /// The file ends inside a record while records are out of place.
 void endShiftAtFailure(CheckRun& run);
 

@@ -1,12 +1,18 @@
 #include "check/table_findings.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "check/door_names.h"
 #include "check/finding_words.h"
 #include "companion_text.h"
 #include "report/door_table.h"
 #include "report/report_writer.h"
+#include "textio/run_time_error.h"
 #include "textio/text_storage.h"
 
 namespace quilmar {
@@ -51,6 +57,11 @@ void noteDoorPlace(CheckRun& run, int slot) {
 
 void noteDoorNames(CheckRun& run) {
   const DoorPlaces& doors = run.doors;
+  // A header row's door is told with the header row.
+  const int firstCompared = run.saved.headerBytes != 0 ? 2 : 1;
+  // Names that look the same in the report, by the bytes the report shows:
+  // the slot of the first such name, and how many share them.
+  std::map<std::string_view, std::pair<int, int>> shownAlike;
   for (int slot = 1; slot <= doors.noted; ++slot) {
     const uint64_t offset = doors.offset[slot - 1];
     const EditorPosition at = doors.at[slot - 1];
@@ -61,40 +72,62 @@ void noteDoorNames(CheckRun& run) {
                          " is cut inside a character by the report's " +
                          std::to_string(kDoorNameBytes) + "-byte name column; shorten it";
     }
-    for (int earlier = 1; earlier < slot; ++earlier) {
+    if (slot < firstCompared) continue;
+    if (name.size() >= kDoorNameBytes) {
+      auto& alike = shownAlike[std::string_view(name).substr(0, kDoorNameBytes)];
+      if (alike.second++ == 0) alike.first = slot;
+    }
+    for (int earlier = firstCompared; earlier < slot; ++earlier) {
       const std::string& other = run.table.name[earlier - 1];
       const NameLikeness likeness = compareDoorNames(other, name);
-      if (likeness == NameLikeness::kDistinct) continue;
-      const FindingKind kind = likeness == NameLikeness::kCaseOnly       ? FindingKind::kDoorCase
-                               : likeness == NameLikeness::kEndBlanksOnly ? FindingKind::kDoorEndBlanks
-                                                                          : FindingKind::kDoorSameInReport;
+      if (likeness != NameLikeness::kCaseOnly && likeness != NameLikeness::kEndBlanksOnly) continue;
+      const FindingKind kind =
+          likeness == NameLikeness::kCaseOnly ? FindingKind::kDoorCase : FindingKind::kDoorEndBlanks;
       Finding* shown = newFinding(run.findings, kind, offset, at);
       if (shown == nullptr) continue;
       const std::string both = "door name " + quotedText(name) + " and " + quotedText(other) +
                                " (at " + placeText(doors.at[earlier - 1]) + ")";
       if (kind == FindingKind::kDoorCase)
         shown->message = both + " differ only in case: quilmar counts two doors; write them alike";
-      else if (kind == FindingKind::kDoorEndBlanks)
+      else
         shown->message = both + " differ only in blanks at their ends: quilmar counts two doors; "
                                 "remove the blanks";
-      else
-        shown->message = both + " both show as " +
-                         quotedText(std::string_view(name).substr(0, kDoorNameBytes)) +
-                         " in the report; make their first " + std::to_string(kDoorNameBytes) +
-                         " bytes differ";
     }
+  }
+  // One finding for each set of names alike, at the second of them, in the
+  // order the table took them.
+  std::vector<std::pair<int, int>> sets;
+  for (const auto& [shows, alike] : shownAlike)
+    if (alike.second > 1) sets.push_back(alike);
+  std::sort(sets.begin(), sets.end());
+  for (const auto& [first, count] : sets) {
+    const std::string_view shows = std::string_view(run.table.name[first - 1]).substr(0, kDoorNameBytes);
+    int second = first + 1;
+    while (std::string_view(run.table.name[second - 1]).substr(0, kDoorNameBytes) != shows ||
+           run.table.name[second - 1].size() < kDoorNameBytes)
+      ++second;
+    Finding* shown = newFinding(run.findings, FindingKind::kDoorSameInReport,
+                                doors.offset[second - 1], doors.at[second - 1]);
+    if (shown == nullptr) continue;
+    shown->message = countOf(count, "door name", "door names") + " show as " + quotedText(shows) +
+                     " in the report, this one, " + quotedText(run.table.name[second - 1]) +
+                     ", and " + quotedText(run.table.name[first - 1]) + " (at " +
+                     placeText(doors.at[first - 1]) + ")" +
+                     (count > 2 ? " among them" : "") + "; make their first " +
+                     std::to_string(kDoorNameBytes) + " bytes differ";
   }
 }
 
-void noteLimits(CheckRun& run, bool complete) {
+void noteLimits(CheckRun& run, bool complete, uint16_t error) {
   auto limit = [&](std::string message) {
     addFinding(run.findings, FindingKind::kNearLimit, kAfterEverything, EditorPosition{},
                std::move(message));
   };
-  if (run.table.count >= kDoorSlots * 9 / 10)
+  // Near a limit only where quilmar does not fail on it.
+  if (run.table.count >= kDoorSlots * 9 / 10 && error != kSubscriptOutOfRange)
     limit(countOf(run.table.count, "distinct door name", "distinct door names") + " of the " +
           withThousands(kDoorSlots) + " quilmar can hold");
-  if (run.peakStorage >= kStorageNearFull)
+  if (run.peakStorage >= kStorageNearFull && error != kOutOfStringSpace)
     limit("the texts quilmar holds take up to " + withThousands(static_cast<int64_t>(run.peakStorage)) +
           " of its " + withThousands(kTextStorageBytes) + " bytes of text storage (door names, "
           "dates, the fields of a record and the file names)");

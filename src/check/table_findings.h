@@ -38,8 +38,8 @@ void noteDoorPlace(CheckRun& run, int slot);
 void noteDoorNames(CheckRun& run);
 
 /// Counts, sizes and (for a file read to its end) totals near quilmar's
-/// limits.
-void noteLimits(CheckRun& run, bool complete);
+/// limits, where quilmar does not fail on them (`error`, 0 for none).
+void noteLimits(CheckRun& run, bool complete, uint16_t error);
 
 /// The minutes add up to 0: the report fails on its first share.
 void noteZeroTotal(CheckRun& run);

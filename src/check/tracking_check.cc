@@ -5,9 +5,12 @@
 #include "check/check_in_pieces.h"
 #include "check/check_run.h"
 #include "check/check_state.h"
+#include "check/fatal_endings.h"
 #include "check/field_bytes.h"
 #include "check/file_end.h"
+#include "check/file_start.h"
 #include "check/line_shape.h"
+#include "check/minutes_findings.h"
 #include "check/record_shift.h"
 #include "check/table_findings.h"
 #include "companion_text.h"
@@ -75,13 +78,17 @@ bool isReadFailure(uint16_t number) {
 void checkRecords(CheckRun& run, std::string_view reportName, CheckResult& result) {
   Verdict& verdict = result.verdict;
   try {
+    noteFileStart(run);
     checkFirstRecord(run);
+    tellFileStart(run, true);
     checkLaterRecords(run);
     // The window reads through the reader's handle: before it is closed.
     noteEndMark(run);
     noteDoorNames(run);
-    noteLimits(run, true);
+    noteLimits(run, true, 0);
+    noteLineEndCounts(run);
     predictReport(run, reportName, verdict);
+    tellNegativeMinutes(run, true);
   } catch (const RunTimeError& failure) {
     const bool inReport = run.phase == CheckRun::kReport;
     if (!inReport && isReadFailure(failure.number)) {
@@ -96,13 +103,17 @@ void checkRecords(CheckRun& run, std::string_view reportName, CheckResult& resul
     verdict.error = failure.number;
     verdict.inReport = inReport;
     verdict.at = failurePlace(run, failure);
+    tellFileStart(run, false);
     if (!inReport) {
+      noteFatalEnding(run, failure.number, verdict.at);
       endShiftAtFailure(run);
       noteDoorNames(run);
+      noteLineEndCounts(run);
     }
     if (failure.number == kInputPastEndOfFile) noteEarlyEnd(run);
-    if (!inReport) noteLimits(run, false);
+    if (!inReport) noteLimits(run, false, failure.number);
     if (inReport && run.totals.totalMinutes == 0) noteZeroTotal(run);
+    tellNegativeMinutes(run, false);
   }
 }
 

@@ -77,7 +77,7 @@ enum CheckStatus {
   kNothingFound = 0,
   /// Warnings; quilmar writes the report.
   kFindingsButReport = 1,
-  /// Errors: quilmar fails, or reads records out of place.
+  /// Errors: quilmar fails, or its report does not say what the file says.
   kQuilmarFails = 2,
   /// The check cannot run, or its output cannot be written.
   kCannotCheck = 3,

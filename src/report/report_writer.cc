@@ -49,9 +49,9 @@ void writeDoorLine(ReportWriter& writer, const DoorTable& table, const ReportTot
   writer.rowColour = writer.rowColour == "@X0B" ? "@X0E" : "@X0B";
   writeLine(writer.file, {writer.rowColour, spaces(10), formatUsing(kDoorNameTemplate, table.name[i]),
              formatUsing("#######,", table.runs[i]), spaces(5),
-             formatUsing("###.##", runsPercentage), spaces(5),
+             formatUsing(kShareTemplate, runsPercentage), spaces(5),
              formatUsing("#######,", table.minutes[i]), spaces(5),
-             formatUsing("###.##", minutesPercentage)});
+             formatUsing(kShareTemplate, minutesPercentage)});
 }
 
 }  // namespace

@@ -19,6 +19,9 @@ inline constexpr size_t kDoorNameBytes = 13;
 static_assert(stringFieldWidth(kDoorNameTemplate) == kDoorNameBytes,
               "a door line shows as many bytes of a name as its template writes");
 
+/// The template a door's shares are written through, in percent.
+inline constexpr std::string_view kShareTemplate = "###.##";
+
 /// What the report keeps through a run. It lives with the run, not in
 /// writeReport's frame: when a failure abandons the report, the ending still
 /// finds the file among the open files and closes it with its pending output.

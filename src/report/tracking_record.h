@@ -12,6 +12,11 @@ namespace quilmar {
 /// The four texts of a record, in file order.
 enum RecordText { kDate, kSecondField, kDoorName, kFourthField, kRecordTexts };
 
+/// Whether text `which` reaches the report: the door table takes the date
+/// and the door name (date(), doorName()); the second and fourth fields are
+/// read only to keep the count of fields, and discarded.
+inline constexpr bool reachesReport(RecordText which) { return which == kDate || which == kDoorName; }
+
 /// One record as read. Its four texts are stored texts: each holds its room
 /// in the text storage until the next record replaces it. Their bytes are
 /// valid only until the next read from the reader: they are views of the
@@ -35,8 +40,14 @@ struct TrackingRecord {
   /// Room for texts read field by field, kept from one record to the next.
   std::string spelledOut[kRecordTexts];
 
-  std::string_view date() const { return text[kDate]; }
-  std::string_view doorName() const { return text[kDoorName]; }
+  std::string_view date() const {
+    static_assert(reachesReport(kDate));
+    return text[kDate];
+  }
+  std::string_view doorName() const {
+    static_assert(reachesReport(kDoorName));
+    return text[kDoorName];
+  }
 };
 
 }  // namespace quilmar
