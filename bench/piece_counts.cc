@@ -1,6 +1,7 @@
 // Reads a tracking file as quilmar does and tells how its pieces were
 // joined: how many pieces, how many the join took as read, how many it
-// read again in turn. The benchmark prints this beside its times.
+// read again in turn, and which instructions listed the blocks' structural
+// bytes. The benchmark prints this beside its times.
 //
 //   piece_counts <tracking-file>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "report/piece_settings.h"
 #include "report/tracking_reader.h"
 #include "textio/run_time_error.h"
+#include "textio/structural_index.h"
 #include "textio/text_storage.h"
 
 int main(int argc, char** argv) {
@@ -38,10 +40,11 @@ int main(int argc, char** argv) {
   } catch (const RunTimeError& error) {
     std::printf("failed with %s\n", std::string(errorMessage(error.number)).c_str());
   }
-  std::printf("%llu pieces on %d threads, %llu joined, %llu read again%s\n",
+  std::printf("%llu pieces on %d threads, %llu joined, %llu read again%s; structural path %s\n",
               static_cast<unsigned long long>(counts.pieces), counts.threadsStarted,
               static_cast<unsigned long long>(counts.joined),
               static_cast<unsigned long long>(counts.reread),
-              counts.onePassToTheEnd ? ", then one pass to the end" : "");
+              counts.onePassToTheEnd ? ", then one pass to the end" : "",
+              structuralPathName(structuralPathInUse()));
   return 0;
 }

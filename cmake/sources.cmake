@@ -17,6 +17,7 @@ set(QUILMAR_REPORT_SOURCES
   ${QUILMAR_ROOT}/src/report/later_records.cc
   ${QUILMAR_ROOT}/src/report/piece_plan.cc
   ${QUILMAR_ROOT}/src/report/piece_reader.cc
+  ${QUILMAR_ROOT}/src/report/plain_block.cc
   ${QUILMAR_ROOT}/src/report/tally_join.cc
   ${QUILMAR_ROOT}/src/report/report_writer.cc
   ${QUILMAR_ROOT}/src/report/tracking_reader.cc)
@@ -112,6 +113,7 @@ set(QUILMAR_CHECK_SOURCES
   ${QUILMAR_ROOT}/src/check/tracking_check.cc)
 set(QUILMAR_CHECK_UNIT_TESTS
   ${QUILMAR_ROOT}/src/check/check_in_pieces_test.cc
+  ${QUILMAR_ROOT}/src/check/check_run_test.cc
   ${QUILMAR_ROOT}/src/check/comma_number_test.cc
   ${QUILMAR_ROOT}/src/check/door_names_test.cc
   ${QUILMAR_ROOT}/src/check/file_encoding_test.cc
@@ -169,6 +171,7 @@ set(QUILMAR_UNIT_TESTS
   ${QUILMAR_ROOT}/src/report/percentage_test.cc
   ${QUILMAR_ROOT}/src/report/piece_join_test.cc
   ${QUILMAR_ROOT}/src/report/piece_schedule_test.cc
+  ${QUILMAR_ROOT}/src/report/plain_block_test.cc
   ${QUILMAR_ROOT}/src/report/tracking_reader_test.cc
   ${QUILMAR_ROOT}/src/textio/field_reader_fast_path_test.cc
   ${QUILMAR_ROOT}/src/textio/field_reader_test.cc

@@ -4,8 +4,9 @@
 // be quilmar's ending: the report (status 0) with the door lines and the
 // totals the report shows, or the error quilmar exits with. The check reads the file a
 // second time with blocks of a few bytes as well, which must change
-// nothing. And the check in pieces of a few bytes on two threads must
-// print exactly what the one-pass check prints, with the same status.
+// nothing. And the check in pieces of a few bytes on two threads, and the
+// check that reads every record on its own (no block step), must print
+// exactly what the one-pass check prints, with the same status.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,12 @@ void fuzzOne(std::string_view input) {
   const std::string shownInPieces = formatCheckResult("tracking", inPieces);
   expect(shownInPieces == shownInTurn && checkStatus(inPieces) == checkStatus(inTurn),
          "the check in pieces says:\n" + shownInPieces + "the one-pass check says:\n" + shownInTurn);
+  const CheckResult oneAtATime = checkTrackingFile(trackingFile.path, reportFile.path,
+                                                   1 + input.size() % 97, oneByOne, false);
+  const std::string shownOneAtATime = formatCheckResult("tracking", oneAtATime);
+  expect(shownOneAtATime == shownInTurn && checkStatus(oneAtATime) == checkStatus(inTurn),
+         "the check one record at a time says:\n" + shownOneAtATime +
+             "the check with the block step says:\n" + shownInTurn);
 }
 
 }  // namespace

@@ -9,15 +9,21 @@
 //                too little for the file's buffer;
 //                bit 6: the one-step paths for common fields and plain
 //                lines turned off, so that only the byte rules read;
+//                bit 7: the records after the script read as runs of
+//                plain lines from the block's list first;
 //   byte 1       S, the length of the script;
-//   S bytes      the script, one read per byte (its value modulo 5): 0 a
+//   S bytes      the script, one read per byte (its value modulo 6): 0 a
 //                string field, 1 a whole number, 2 a single-precision real,
 //                3 the end test, 4 a plain line (four strings and a real in
-//                one step, when the reader takes them so);
+//                one step, when the reader takes them so), 5 a run of plain
+//                lines (PlainLineRun: as many as the block's list holds in
+//                a row);
 //   the rest     the file.
-// After the script the reads go on as records (a plain line or else four
-// strings and a real, then the end test) until a read fails or the end
-// test is true.
+// After the script the reads go on as records (a run of plain lines, when
+// bit 7 asks, else a plain line, or else four strings and a real, then the
+// end test) until a read fails or the end test is true. The input's length
+// modulo 4 chooses the structural path that lists the blocks, among the
+// paths the processor runs.
 //
 // Checked on every read: the real reader and the model agree on the string
 // values, the numbers (the model's field text through the program's number
@@ -25,7 +31,8 @@
 // taken takes and changes nothing; only RunTimeError escapes, with a number
 // the read may raise; reals are finite; simple number texts have their
 // exact values; the text storage holds exactly the file's room and the four
-// stored texts, and after closing exactly what it held before opening.
+// stored texts, and after closing exactly what it held before opening; a
+// run's lines each have the room a plain line needs when it is taken.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -42,13 +49,22 @@
 #include "textio/file_services.h"
 #include "textio/plain_line.h"
 #include "textio/run_time_error.h"
+#include "textio/structural_index.h"
 #include "testing/test_support.h"
 #include "textio/text_storage.h"
 
 namespace quilmar::fuzzing {
 namespace {
 
-enum Read { kString = 0, kLong = 1, kSingle = 2, kEnd = 3, kPlainLine = 4, kReads = 5 };
+enum Read {
+  kString = 0,
+  kLong = 1,
+  kSingle = 2,
+  kEnd = 3,
+  kPlainLine = 4,
+  kPlainLineRun = 5,
+  kReads = 6
+};
 
 constexpr size_t kBlockSizes[8] = {1, 2, 7, 61, 509, 4096, FieldReader::kBlockBytes,
                                    FieldReader::kBlockBytes};
@@ -254,11 +270,63 @@ PlainLine performPlainLine(Session& session) {
   return PlainLine::kTaken;
 }
 
+// Reads a run of plain lines and compares each line with the model's four
+// string fields and number field, its texts replacing the stored ones as
+// the record loop's would; returns how many lines the run took.
+size_t performPlainLineRun(Session& session) {
+  PlainLineRun run;
+  if (!startPlainLineRun<kLineTexts>(session.reader, storedValuesSize(session),
+                                     session.reader.length, run)) {
+    checkStorage(session);
+    return 0;
+  }
+  const size_t taken = takePlainLines<kLineTexts>(run, [&](const RunLine& line, float number,
+                                                            QuickForm form) {
+    // The line is one readPlainLine would take now: its room is free.
+    expect(textStorageFree() >= 2 * (line.ends[kLineTexts] - line.start) + 16,
+           "a run took a line without the room a plain line needs");
+    size_t room = 0;
+    for (int i = 0; i < kLineTexts; ++i) {
+      const std::string_view text = runLineText(run, line, static_cast<size_t>(i));
+      const ModelField field = collectModelField(session.model, false);
+      expect(!field.pastEnd, "a run took a line where the model found no field");
+      expect(text == modelStringValue(field.rawText), "a run's text disagrees with the model",
+             field.rawText);
+      room += storedTextSize(text.size());
+    }
+    const ModelField numberField = collectModelField(session.model, true);
+    expect(!numberField.pastEnd, "a run took a line where the model found no number");
+    float expectedNumber = 0.0f;
+    const int expectedError =
+        errorOf([&] { expectedNumber = numberToSingle(scanNumber(numberField.rawText)); });
+    expect(expectedError == 0, "a run took a line whose number field raises",
+           numberField.rawText);
+    expect(std::bit_cast<uint32_t>(number) == std::bit_cast<uint32_t>(expectedNumber),
+           "a run's number disagrees with the model's field", numberField.rawText);
+    expect((form == QuickForm::kDigits) ==
+               (numberField.rawText.find('.') == std::string::npos),
+           "a run's number form disagrees with its text", numberField.rawText);
+    replaceTextsThatFit(storedValuesSize(session), room);
+    for (int i = 0; i < kLineTexts; ++i)
+      session.values[i] = std::string(runLineText(run, line, static_cast<size_t>(i)));
+    return true;
+  });
+  endPlainLineRun(session.reader, run);
+  expect(consumedBytes(session.reader) == session.model.position,
+         "a run left the reader elsewhere than the model");
+  checkStorage(session);
+  return taken;
+}
+
 // Performs one read on both readers and compares. Returns false when the
 // session cannot go on: a 14 leaves the reader inside a field.
 bool perform(Session& session, Read read) {
   if (read == kPlainLine) {
     performPlainLine(session);
+    return true;
+  }
+  if (read == kPlainLineRun) {
+    performPlainLineRun(session);
     return true;
   }
   std::string& value = session.values[session.nextValue];
@@ -364,6 +432,9 @@ void fuzzOne(std::string_view input) {
   session.storageBase = storageBefore;
   session.reader.blockBytes = kBlockSizes[settings & 7];
   session.reader.usePlainPaths = (settings & 0x40) == 0;
+  const bool inRuns = (settings & 0x80) != 0;
+  const StructuralPath path = kStructuralPaths[input.size() % 4];
+  chooseStructuralPath(canRunStructuralPath(path) ? path : kStructuralPaths[1]);
   try {
     openInput(session.reader, memory.path);
   } catch (const RunTimeError& e) {
@@ -384,7 +455,9 @@ void fuzzOne(std::string_view input) {
   // consuming at least one byte, so this stops within the file's size.
   constexpr Read kFieldByField[] = {kString, kString, kString, kString, kSingle};
   for (size_t round = 0; going && round <= file.size(); ++round) {
-    if (performPlainLine(session) == PlainLine::kNotTaken) {
+    const bool taken = inRuns ? performPlainLineRun(session) != 0
+                              : performPlainLine(session) == PlainLine::kTaken;
+    if (!taken) {
       for (Read read : kFieldByField) {
         if (!going) break;
         going = perform(session, read);

@@ -13,6 +13,9 @@
 //   and leaves exactly the ten header lines.
 // - The run with the file read in pieces, tiny ones, ends the same way to
 //   the last console byte and leaves the same report file.
+// - Both runs list the blocks' structural bytes with the path that the
+//   input's length modulo 4 chooses among those the processor runs, so
+//   that every path reads every kind of file.
 // - An independent tally agrees: the tracking file read by the plain field
 //   model, the doors tallied in order of first appearance, the exchange sort,
 //   and the report composed line by line from its layout give the same
@@ -37,6 +40,7 @@
 #include "textio/console.h"
 #include "textio/rendering.h"
 #include "textio/run_time_error.h"
+#include "textio/structural_index.h"
 #include "testing/test_support.h"
 #include "textio/text_storage.h"
 
@@ -376,6 +380,9 @@ void fuzzOne(std::string_view input) {
   // The report file exists before the run: only its bytes tell whether the
   // run opened it, since creating it empties it.
   fillMemoryFile(reportFile, kSentinel);
+
+  const StructuralPath path = kStructuralPaths[input.size() % 4];
+  chooseStructuralPath(canRunStructuralPath(path) ? path : kStructuralPaths[1]);
 
   const std::string commandTail = trackingFile.path + " " + reportFile.path;
   PieceSettings inTurn;

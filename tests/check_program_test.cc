@@ -576,10 +576,10 @@ TEST(CheckProgramTest, EscapeSequencesFromTheFileNeverReachTheTerminal) {
           << name << " " << (extra.empty() ? "" : extra[0]) << ": "
           << result.console.substr(0, unsafe == std::string_view::npos ? 0 : unsafe + 1);
       const bool json = !extra.empty() && extra[0] == "--format=json";
-      EXPECT_NE(result.console.find(json ? "f" + std::to_string(number - 1) + "\\\\x1B\\\\x07\\\\xC2\\\\x9B.trk"
-                                         : "f" + std::to_string(number - 1) + "\\x1B\\x07\\xC2\\x9B.trk"),
-                std::string::npos)
-          << result.console;
+      std::string escapedName = "f";
+      escapedName += std::to_string(number - 1);
+      escapedName += json ? "\\\\x1B\\\\x07\\\\xC2\\\\x9B.trk" : "\\x1B\\x07\\xC2\\x9B.trk";
+      EXPECT_NE(result.console.find(escapedName), std::string::npos) << result.console;
     }
     const RunResult shown = runQuilmarCheck({name}, options);
     EXPECT_NE(shown.console.find("\\x1B]52;c;cm0gLXJmIH4K\\x07\\x1B]2;PWNED\\x07\\xC2\\x9B2J\\x9D\\xFF"),

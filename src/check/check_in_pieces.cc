@@ -71,7 +71,9 @@ void checkPiece(CheckRun& run, const InputFile& file, uint64_t limit, CheckedPie
 // reaches into the next record; its window read; its texts never came
 // near the end of the storage, whose peak the run then need not know;
 // and the findings whose messages need the run's state (the sums before
-// the piece, places in the text) are not among the ones shown.
+// the piece, places in the text: the end of a run of records out of place,
+// the line a fix for a missing line end names) are not among the ones
+// shown.
 bool piecePassesCheck(const CheckRun& run, const CheckedPiece& piece) {
   const CheckCursor guess = cursorAtPieceStart(piece.tally.start);
   if (run.cursor.previousByte != guess.previousByte ||
@@ -80,7 +82,7 @@ bool piecePassesCheck(const CheckRun& run, const CheckedPiece& piece) {
   if (!piece.cursor.atLineStart && !piece.tally.ended) return false;
   if (piece.windowFailed || piece.peakStorage >= kStorageNearFull) return false;
   for (FindingKind kind : {FindingKind::kShiftedRecord, FindingKind::kMinutesRounded,
-                           FindingKind::kMinutesNegative}) {
+                           FindingKind::kMinutesNegative, FindingKind::kJoinedRecords}) {
     const int k = static_cast<int>(kind);
     if (piece.findings.kind[k].total != 0 && showsNext(run.findings, kind)) return false;
   }
@@ -117,6 +119,7 @@ struct CheckSteps {
   using Worker = CheckRun;
   struct Setup {
     size_t blockBytes = 0;
+    bool usePlainBlocks = true;
     std::vector<Cover> covers;
   };
   struct Run {
@@ -128,6 +131,7 @@ struct CheckSteps {
 
   static bool startWorker(Worker& worker, const Setup& setup) {
     worker.reader.fields.blockBytes = setup.blockBytes;
+    worker.reader.fields.usePlainBlocks = setup.usePlainBlocks;
     worker.coversBeforePieces = setup.covers;
     return true;
   }
@@ -157,7 +161,8 @@ void checkLaterRecords(CheckRun& run) {
   CheckSteps::Run join{run, {}};
   FieldReader& fields = run.reader.fields;
   run.readEnd =
-      readLaterRecords<CheckSteps>(join, {fields.blockBytes, run.findings.covers}, run.pieces);
+      readLaterRecords<CheckSteps>(join, {fields.blockBytes, fields.usePlainBlocks,
+                                          run.findings.covers}, run.pieces);
   // Where the join took pieces up to the end, the one-pass reader still
   // stands before them: it moves to where the records end, and its window
   // with it, so that the bytes there are read at their place, not read up

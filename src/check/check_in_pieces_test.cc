@@ -90,6 +90,8 @@ class CheckInPiecesTest : public ::testing::Test {
 TEST_F(CheckInPiecesTest, FixturesAndExamplesCheckTheSameInPieces) {
   std::vector<std::string> inputs = filesIn(QUILMAR_FIXTURES "/report", ".trk");
   for (const std::string& path : filesIn(QUILMAR_FIXTURES "/check")) inputs.push_back(path);
+  for (const std::string& path : filesIn(QUILMAR_FIXTURES "/check/boards", ".trk"))
+    inputs.push_back(path);
   for (const std::string& path : filesIn(QUILMAR_FIXTURES "/../../examples", ".trk"))
     inputs.push_back(path);
   for (const std::string& input : inputs) {

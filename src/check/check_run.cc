@@ -8,10 +8,12 @@
 #include "check/finding_words.h"
 #include "check/inner_quote.h"
 #include "check/line_shape.h"
+#include "check/findings.h"
 #include "check/minutes_findings.h"
 #include "check/record_shift.h"
 #include "check/table_findings.h"
 #include "report/door_table.h"
+#include "report/plain_block.h"
 #include "report/record_loop.h"
 #include "report/tracking_reader.h"
 #include "textio/field_reader.h"
@@ -154,11 +156,67 @@ void noteStoragePeak(CheckRun& run) {
   run.peakStorage = std::max(run.peakStorage, textStorageInUse());
 }
 
+// The block step of the check: quilmar's (report/plain_block), which takes
+// the plain lines of a block in a run, and counts per run what the check
+// would count per record. A plain line says nothing the check tells but
+// what its door and minutes add, so the run hands back, to be read and
+// added one record at a time, every record with something to tell or a
+// place to keep: a door new to the table (where it stands), minutes that
+// are not whole while their findings are still placed (the first few
+// shown, then the first not shown), and a line whose texts could bring
+// the text storage near its end (its peak is told). Every run also leaves
+// out a date of another length, and holds no negative minutes: the quick
+// path takes digits and a point only. A finding on a record that a plain
+// line can hold must be among these, or counted per run (afterPlainRun).
+PlainRunLimits checkedRunLimits(const CheckRun& run) {
+  return {countsOnly(run.findings, FindingKind::kMinutesRounded), kStorageNearFull};
+}
+
+// Whether the block step may take the next records: they start at a
+// line's start, so that a plain line is one record in place and one line,
+// and only moves the cursor. No records are out of place there: a record
+// out of place that ends at a line's end ends them (endRecord).
+bool mayTakePlainRun(const CheckRun& run) { return run.cursor.atLineStart; }
+
+// After the block step took `taken.records` plain lines, each ending in CR
+// LF: the lines counted up to the last, which is then looked at as any
+// plain line is (afterPlainLine); the minutes not whole among them
+// counted; the storage's peak as it is after the run, inside which it
+// stayed below where the limits tell of it (checkedRunLimits).
+void afterPlainRun(CheckRun& run, const PlainRunTaken& taken) {
+  CheckCursor& cursor = run.cursor;
+  RecordInCheck& record = run.current;
+  record.number += static_cast<int>(taken.records);
+  if (taken.records > 1) {
+    cursor.lines.line += taken.records - 1;
+    cursor.lines.lineStart = taken.lastStart;
+  }
+  cursor.lines.offset = taken.lastStart;
+  record.start = taken.lastStart;
+  record.at = positionOf(cursor.lines, record.start);
+  record.cause = Cause{};
+  record.field = kMinutesField;
+  keepWindowFrom(run.window, record.start);
+  afterPlainLine(run, record.start, consumedBytes(run.reader.fields));
+  if (taken.minutesNotWhole != 0)
+    countFindings(run.findings, FindingKind::kMinutesRounded, taken.minutesNotWhole);
+  noteStoragePeak(run);
+}
+
 // The record loop's steps for the check in turn: each record is added to
-// the table, with what the rounding of its minutes adds.
+// the table, with what the rounding of its minutes adds; the plain records
+// of a block at once.
 struct CheckInTurn {
   using Run = CheckRun;
   static FieldReader& fieldsOf(Run& run) { return run.reader.fields; }
+  static bool takePlainRun(Run& run, uint64_t stop) {
+    if (!mayTakePlainRun(run)) return false;
+    const PlainRunTaken taken = tallyPlainRecords(run.reader, run.record, run.table, run.totals,
+                                                  stop, checkedRunLimits(run));
+    if (taken.records == 0) return false;
+    afterPlainRun(run, taken);
+    return true;
+  }
   static void readRecord(Run& run) {
     ++run.current.number;
     readCheckedRecord(run);
@@ -184,13 +242,22 @@ struct CheckInTurn {
 // a door new to the piece stands, and minutes that are not whole. What
 // those add depends on the sums before the piece, which the piece does
 // not know: a piece that holds them is taken only once no more of them
-// are shown (piecePassesCheck), so that no message is needed.
+// are shown (piecePassesCheck), so that no message is needed. The plain
+// records of a block at once, as in turn.
 struct CheckInPiece {
   struct Run {
     CheckRun& check;
     PieceTally& tally;
   };
   static FieldReader& fieldsOf(Run& run) { return run.check.reader.fields; }
+  static bool takePlainRun(Run& run, uint64_t) {
+    CheckRun& check = run.check;
+    if (!mayTakePlainRun(check)) return false;
+    const PlainRunTaken taken = tallyPiecePlainRun(check.work, run.tally, checkedRunLimits(check));
+    if (taken.records == 0) return false;
+    afterPlainRun(check, taken);
+    return true;
+  }
   static void readRecord(Run& run) {
     ++run.check.current.number;
     readCheckedRecord(run.check);

@@ -4,6 +4,8 @@
 // expects, add it to the table, and test for the end. The check in turn
 // runs it from where it stands; the check of a piece runs it on the
 // piece, with its records tallied as quilmar's piece reader tallies them.
+// Both take the plain records of a block at once, in quilmar's block step,
+// and read every record with something to tell on its own.
 #ifndef QUILMAR_CHECK_CHECK_RUN_H_
 #define QUILMAR_CHECK_CHECK_RUN_H_
 

@@ -158,7 +158,10 @@ struct CheckRun {
   DoorPlaces doors;
   SavedForm saved;
   NegativeMinutes negative[kPlacesShown];
-  /// The most room quilmar's texts take in the text storage so far.
+  /// The most room quilmar's texts take in the text storage so far: exact
+  /// once it reaches kStorageNearFull, the only peak the limits tell of;
+  /// below that, a record inside a run of plain lines may have taken more
+  /// than it says (checkedRunLimits).
   size_t peakStorage = 0;
 
   /// In a piece's check: the covers of the causes told before the pieces,

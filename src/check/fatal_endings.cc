@@ -93,7 +93,7 @@ std::string storageMessage(CheckRun& run) {
   size_t names = 0;
   for (int slot = 1; slot <= run.table.count; ++slot)
     names += storedTextSize(run.table.name[slot - 1].size());
- const std::string held =
+  const std::string held =
       run.table.count == 0
           ? "no door is counted yet, and what this record needs is more than is left beside "
             "the file names"
@@ -102,7 +102,8 @@ std::string storageMessage(CheckRun& run) {
                 " bytes of it, and what this record needs is more than is left beside them, the "
                 "dates and the file names";
   return "quilmar's text storage, " + withThousands(kTextStorageBytes) +
-         " bytes, runs out here, and it ends with error 14: " + held + "; the report shows " + std::to_string(kDoorNameBytes) +
+         " bytes, runs out here, and it ends with error 14: " + held + "; the report shows " +
+         std::to_string(kDoorNameBytes) +
          " bytes of a name, so shorten the names, or report on the file in parts";
 }
 

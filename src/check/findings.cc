@@ -116,6 +116,10 @@ Finding* newFinding(Findings& findings, FindingKind kind, uint64_t offset, Edito
   return nullptr;
 }
 
+void countFindings(Findings& findings, FindingKind kind, uint64_t count) {
+  findings.kind[static_cast<int>(kind)].total += count;
+}
+
 void addFinding(Findings& findings, FindingKind kind, uint64_t offset, EditorPosition at,
                 std::string message) {
   if (Finding* shown = newFinding(findings, kind, offset, at)) shown->message = std::move(message);

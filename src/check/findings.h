@@ -171,6 +171,13 @@ inline bool showsNext(const Findings& findings, FindingKind kind) {
   return findings.kind[static_cast<int>(kind)].shownCount < kPlacesShown;
 }
 
+/// Whether the next finding of `kind` would only be counted, with no
+/// place to keep: the first not shown is placed already.
+inline bool countsOnly(const Findings& findings, FindingKind kind) {
+  const FindingsOfKind& of = findings.kind[static_cast<int>(kind)];
+  return of.total > static_cast<uint64_t>(of.shownCount);
+}
+
 /// Adds a finding of `kind` at `at`: the one place that decides whether a
 /// finding is shown or only counted. While findings of its kind are still
 /// shown it returns the finding, whose message the caller then writes;
@@ -178,6 +185,10 @@ inline bool showsNext(const Findings& findings, FindingKind kind) {
 /// composed for nothing. A finding that a cause already told covers is
 /// counted under that cause, and null returned.
 Finding* newFinding(Findings& findings, FindingKind kind, uint64_t offset, EditorPosition at);
+
+/// `count` findings of `kind` where countsOnly holds, as newFinding
+/// counts each, for a caller that counts them together.
+void countFindings(Findings& findings, FindingKind kind, uint64_t count);
 
 /// newFinding with its message.
 void addFinding(Findings& findings, FindingKind kind, uint64_t offset, EditorPosition at,

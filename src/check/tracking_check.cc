@@ -147,11 +147,13 @@ std::string openFailureText(uint16_t number) {
 }  // namespace
 
 CheckResult checkTrackingFile(std::string_view trackingName, std::string_view reportName,
-                              size_t blockBytes, const PieceSettings& pieces) {
+                              size_t blockBytes, const PieceSettings& pieces,
+                              bool usePlainBlocks) {
   CheckResult result;
   startFreshRun();
   auto run = std::make_unique<CheckRun>();
   if (blockBytes != 0) run->reader.fields.blockBytes = blockBytes;
+  run->reader.fields.usePlainBlocks = usePlainBlocks;
   run->pieces = pieces;
   // The same claims on the text storage as quilmar's start.
   startRun(run->report, std::string(trackingName) + " " + std::string(reportName));

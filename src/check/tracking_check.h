@@ -62,11 +62,14 @@ inline constexpr std::string_view kStandardInputName = "-";
 /// it small to put block boundaries anywhere. A large regular file is
 /// checked in pieces on every processor, as quilmar reads it, with the same
 /// result; `pieces` turns that off or makes the pieces tiny, as for
-/// quilmar's reading.
+/// quilmar's reading. `usePlainBlocks` false reads every record one at a
+/// time (FieldReader::usePlainBlocks), for tests that hold the record
+/// loop's block step against it.
 CheckResult checkTrackingFile(std::string_view trackingName,
                               std::string_view reportName = kAssumedReportName,
                               size_t blockBytes = 0,
-                              const PieceSettings& pieces = PieceSettings());
+                              const PieceSettings& pieces = PieceSettings(),
+                              bool usePlainBlocks = true);
 
 /// The check's exit statuses.
 enum CheckStatus {

@@ -12,6 +12,8 @@
 
 namespace quilmar {
 
+using namespace door_table_detail;
+
 namespace {
 
 static_assert((kNameIndexCells & (kNameIndexCells - 1)) == 0,
@@ -19,45 +21,11 @@ static_assert((kNameIndexCells & (kNameIndexCells - 1)) == 0,
 static_assert(kNameIndexCells > kDoorSlots,
               "a name that is not in the index must meet an empty cell");
 
-uint64_t load64(const char* bytes) {
-  uint64_t word;
-  std::memcpy(&word, bytes, 8);
-  return word;
-}
-
-uint64_t load32(const char* bytes) {
-  uint32_t word;
-  std::memcpy(&word, bytes, 4);
-  return word;
-}
-
-// The first `count` bytes of a word as they lay in memory, the others
-// zero, for a count up to 8 or more. Without a branch: names of the
-// lengths either side of 8 come in any order.
-uint64_t firstBytes(uint64_t word, size_t count) {
-  // Two shifts of at most 32 each, so that 8 bytes shift the one out.
-  const unsigned halfShift = 4 * static_cast<unsigned>(std::min<size_t>(count, 8));
-  if constexpr (std::endian::native == std::endian::little)
-    return word & (((uint64_t{1} << halfShift) << halfShift) - 1);
-  else
-    return word & ~((~uint64_t{0} >> halfShift) >> halfShift);
-}
-
-// A key's words are the name's first 16 bytes, zero past its end.
+// A name's key (see keyOfBlockText) from a copy of its first 16 bytes.
 [[gnu::noinline]] NameKey keyOf(std::string_view name) {
   char bytes[16] = {};
   if (!name.empty()) std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), 16));
   return {load64(bytes), load64(bytes + 8), name.size()};
-}
-
-// The same key for a name that views the reader's block, from whole words
-// read from the name's start: the block's slack lets 16 bytes be read
-// whatever the name's length, and the bytes past its end are dropped.
-NameKey keyOfBlockText(std::string_view name) {
-  static_assert(kReadableFromBlockText >= 16);
-  const size_t size = name.size();
-  return {firstBytes(load64(name.data()), size),
-          firstBytes(load64(name.data() + 8), size - std::min<size_t>(size, 8)), size};
 }
 
 // Whether `name`, whose key is the key of slot `i`, is that slot's name:
@@ -65,23 +33,6 @@ NameKey keyOfBlockText(std::string_view name) {
 bool restIsEqual(const DoorTable& table, int i, std::string_view name) {
   return name.size() <= 16 ||
          std::memcmp(table.name[i].data() + 16, name.data() + 16, name.size() - 16) == 0;
-}
-
-constexpr uint32_t kCellMask = kNameIndexCells - 1;
-constexpr int kCellBits = std::countr_zero(unsigned{kNameIndexCells});
-
-// Mixes the key and any bytes after the 16 it holds into the high bits,
-// from which the cell is taken: a product's high bits depend on every bit
-// of the factor, so names alike but for one byte (door numbers) spread
-// over the cells. Only the spread matters, never the value.
-uint32_t cellOfName(const NameKey& key, std::string_view name) {
-  uint64_t hash = key.head ^ (key.tail * 0x9E3779B97F4A7C15u) ^ key.length;
-  for (size_t at = 16; at < name.size(); at += 8) {
-    // The last word may overlap bytes already mixed; the length keeps such
-    // names apart.
-    hash = (hash ^ load64(name.data() + std::min(at, name.size() - 8))) * 0xFF51AFD7ED558CCDu;
-  }
-  return static_cast<uint32_t>((hash * 0xBF58476D1CE4E5B9u) >> (64 - kCellBits));
 }
 
 // The cell that holds `name`'s slot, or the empty cell where it would go.
@@ -105,25 +56,6 @@ void indexSlot(DoorTable& table, int slot) {
   table.nameIndex[cellFor(table, table.nameKey[slot - 1], name)] = static_cast<int16_t>(slot);
 }
 
-// Copies `count` bytes between texts that do not overlap. Texts of a
-// record are short and mostly of one length, so the branches are taken
-// the same way record after record.
-void copyText(char* to, const char* from, size_t count) {
-  if (count >= 8 && count <= 16) {
-    const uint64_t head = load64(from);
-    const uint64_t tail = load64(from + count - 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + count - 8, &tail, 8);
-  } else if (count >= 4 && count < 8) {
-    const uint32_t head = static_cast<uint32_t>(load32(from));
-    const uint32_t tail = static_cast<uint32_t>(load32(from + count - 4));
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + count - 4, &tail, 4);
-  } else if (count != 0) {
-    std::memcpy(to, from, count);
-  }
-}
-
 [[gnu::noinline]] void assignTextOfOtherLength(std::string& stored, std::string_view text) {
   stored.assign(text);
 }
@@ -138,23 +70,6 @@ void copyText(char* to, const char* from, size_t count) {
     copyText(stored.data(), text.data(), text.size());
   else
     assignTextOfOtherLength(stored, text);
-}
-
-// Run counts wrap past the top of the signed 32-bit range instead of
-// failing; the addition is done unsigned so that wrapping is defined.
-int32_t countRun(int32_t runs) {
-  return static_cast<int32_t>(static_cast<uint32_t>(runs) + 1u);
-}
-
-// Whether `minutes` is a whole number below 2^31 in magnitude, the usual
-// kind, and which: its sum with a 32-bit whole number is exact in 64 bits
-// and has nothing to round. Truncation gives the number itself; for any
-// other value |minutes| < 2^23, so the truncated value is a float of its
-// own and differs from it. A not-a-number fails the first test.
-[[gnu::always_inline]] inline bool isWholeMinutes(float minutes, int64_t& whole) {
-  if (!(std::fabs(minutes) < 0x1p31f)) return false;
-  whole = static_cast<int64_t>(minutes);
-  return static_cast<float>(whole) == minutes;
 }
 
 // An exact sum as a signed 32-bit whole number; raises 6, "Overflow",
@@ -284,14 +199,9 @@ namespace {
 
 }  // namespace
 
-// The usual record takes the short way: its date as long as the one
-// before, so that the to-date only has its bytes overwritten and its room
-// stays; its door name viewing the block and of at most 16 bytes, so that
-// its key is the whole name; its door known; its minutes a whole number.
-// Any other goes the whole way, or leaves the short one where it differs,
-// always in the same order of steps.
-void addRecord(DoorTable& table, ReportTotals& totals,
-               const TrackingRecord& record) {
+// Today's whole way, with the short way of the usual record first, which
+// addRecord has taken in line unless the record differs from it.
+void addRecordStepByStep(DoorTable& table, ReportTotals& totals, const TrackingRecord& record) {
   const std::string_view date = record.date();
   const std::string_view name = record.doorName();
   if (totals.toDate.size() != date.size() || !record.viewsBlock || name.size() > 16)
@@ -299,10 +209,8 @@ void addRecord(DoorTable& table, ReportTotals& totals,
   copyText(totals.toDate.data(), date.data(), date.size());
 
   const NameKey key = keyOfBlockText(name);
-  uint32_t cell = cellOfName(key, name);
-  int slot;
-  while ((slot = table.nameIndex[cell]) != 0 && !(table.nameKey[slot - 1] == key))
-    cell = (cell + 1) & kCellMask;
+  uint32_t cell;
+  const int slot = probeShortName(table, key, name, cell);
   if (slot == 0) return addNewDoor(table, totals, name, key, static_cast<int>(cell), record.minutes);
 
   const int i = slot - 1;

@@ -2,6 +2,7 @@
 
 #include "report/piece_join.h"
 #include "report/piece_reader.h"
+#include "report/plain_block.h"
 #include "report/record_loop.h"
 #include "report/tally_join.h"
 
@@ -12,13 +13,14 @@ namespace {
 // What quilmar adds to the join: a piece is its tally, read by the piece
 // reader with the run's block size and paths, and taken by joinTally; in
 // turn, each record is read and added to the table (the record loop's
-// steps).
+// steps), the plain records of a block at once.
 struct TallySteps {
   using Piece = PieceTally;
   using Worker = PieceWorkspace;
   struct Setup {
     size_t blockBytes = 0;
     bool usePlainPaths = true;
+    bool usePlainBlocks = true;
   };
   struct Run {
     TrackingReader& reader;
@@ -33,6 +35,7 @@ struct TallySteps {
   static bool startWorker(Worker& worker, const Setup& setup) {
     worker.reader.fields.blockBytes = setup.blockBytes;
     worker.reader.fields.usePlainPaths = setup.usePlainPaths;
+    worker.reader.fields.usePlainBlocks = setup.usePlainBlocks;
     return true;
   }
   static void stopWorker(Worker&) {}
@@ -48,8 +51,16 @@ struct TallySteps {
     return readRecordsBefore<TallySteps>(run, stop);
   }
 
+  static bool takePlainRun(Run& run, uint64_t stop) {
+    return tallyPlainRecords(run.reader, run.record, run.table, run.totals, stop).records != 0;
+  }
   static void readRecord(Run& run) { quilmar::readRecord(run.reader, run.record); }
-  static void addRecord(Run& run) { quilmar::addRecord(run.table, run.totals, run.record); }
+  // The record read last is left as read, its texts kept past the end
+  // test, as the block step leaves it.
+  static void addRecord(Run& run) {
+    quilmar::addRecord(run.table, run.totals, run.record);
+    keepTextsPastTheBlock(run.reader, run.record);
+  }
   static bool atEnd(Run& run) { return quilmar::atEnd(run.reader); }
 };
 
@@ -58,8 +69,9 @@ struct TallySteps {
 void tallyLaterRecords(TrackingReader& reader, TrackingRecord& record, DoorTable& table,
                        ReportTotals& totals, const PieceSettings& settings) {
   TallySteps::Run run{reader, record, table, totals, {}};
-  readLaterRecords<TallySteps>(run, {reader.fields.blockBytes, reader.fields.usePlainPaths},
-                               settings);
+  readLaterRecords<TallySteps>(
+      run, {reader.fields.blockBytes, reader.fields.usePlainPaths, reader.fields.usePlainBlocks},
+      settings);
 }
 
 }  // namespace quilmar

@@ -17,6 +17,7 @@
 
 #include "report/door_table.h"
 #include "testing/generated_tracking_files.h"
+#include "testing/reading_transcript.h"
 #include "report/tracking_reader.h"
 #include "textio/run_time_error.h"
 #include "testing/test_support.h"
@@ -42,12 +43,6 @@ struct Reading {
   uint64_t smallestFile = 0;
 };
 
-struct ReadingState {
-  TrackingReader reader;
-  TrackingRecord record;
-  DoorTable table;
-  ReportTotals totals;
-};
 
 using test_support::filesIn;
 using test_support::readFile;
@@ -69,48 +64,16 @@ class PieceJoinTest : public ::testing::Test {
   // Reads the file as the driver does, from opening to the last record,
   // and shows everything that can be seen afterwards.
   std::string transcript(const Reading& how) {
-    resetTextStorage();
     PieceSettings settings;
     settings.usePieces = how.usePieces;
     settings.smallestFile = how.smallestFile;
     settings.pieceBytes = how.pieceBytes;
     settings.threads = how.threads;
     settings.counts = &counts_;
-    if (how.roomLeft != 0) chargeText(kTextStorageBytes - kOpenFileBytes - how.roomLeft - 2);
-
-    auto run = std::make_unique<ReadingState>();
-    run->reader.fields.blockBytes = how.blockBytes;
-    std::string shown;
-    try {
-      openTrackingFile(run->reader, path());
-      readFirstRecord(run->reader, run->record);
-      startTable(run->table, run->totals, run->record);
-      tallyLaterRecords(run->reader, run->record, run->table, run->totals, settings);
-      shown += "end";
-    } catch (const RunTimeError& error) {
-      char place[16];
-      std::snprintf(place, sizeof place, "%08X", error.place);
-      shown += '#';
-      shown += std::to_string(error.number);
-      shown += " from ";
-      shown += place;
-      shown += " at ";
-      shown += std::to_string(consumedBytes(run->reader.fields));
-      if (run->reader.fields.dataEnded) shown += 'E';
-    }
-    const DoorTable& table = run->table;
-    for (int i = 0; i < table.count; ++i)
-      shown += "\n[" + visible(table.name[i]) + "] " + std::to_string(table.runs[i]) + " " +
-               std::to_string(table.minutes[i]);
-    const ReportTotals& totals = run->totals;
-    shown += "\ntotals " + std::to_string(totals.totalRuns) + " " +
-             std::to_string(totals.totalMinutes) + " [" + visible(totals.fromDate) + "] [" +
-             visible(totals.toDate) + "]\nrecord";
-    for (std::string_view text : run->record.text) shown += " [" + visible(text) + "]";
-    shown += " room " + std::to_string(run->record.room) + "\nin use " +
-             std::to_string(textStorageInUse());
-    closeTrackingFile(run->reader);
-    return shown;
+    test_support::ReaderSetup setup;
+    setup.blockBytes = how.blockBytes;
+    setup.roomLeft = how.roomLeft;
+    return test_support::readingTranscript(path(), setup, settings);
   }
 
   // Reads `bytes` in one pass and in pieces of every size given that cut
@@ -295,6 +258,30 @@ TEST_F(PieceJoinTest, AHardValueBeforeManyEmptyRecordsReadsAsInOnePass) {
       EXPECT_EQ(counts_.pieces, 2u);
       EXPECT_EQ(counts_.threadsStarted, 2);
     }
+  }
+}
+
+// The end-of-file mark right after a record that ends at a block edge of
+// its piece, with more bytes after the mark: the end test reads them into
+// the block that the record's texts view, and the piece's last texts give
+// the to-date. Lines of one length and blocks of two lines put a block
+// edge at every other line end of every piece.
+TEST_F(PieceJoinTest, TheMarkAtABlockEdgeOfAPieceLeavesTheLastTextsAsRead) {
+  auto line = [](int r) {
+    std::string minutes = std::to_string(10 + r % 90);
+    return "01-" + std::to_string(10 + r % 3) + "-26,00:10,DOOR " + std::to_string(r % 7) +
+           ",Sam Ruiz," + minutes + "\r\n";
+  };
+  const size_t lineBytes = line(0).size();
+  std::string after;
+  for (int r = 0; r < 20; ++r) after += "09-09-99,00:00,LATE,u,1\r\n";
+  for (int lines = 8; lines < 40; ++lines) {
+    std::string bytes;
+    for (int r = 0; r < lines; ++r) bytes += line(r);
+    bytes += "\x1a" + after;
+    SCOPED_TRACE(lines);
+    expectSameInPieces(bytes, {3 * lineBytes, 5 * lineBytes}, {2 * lineBytes, lineBytes});
+    if (HasFatalFailure()) return;
   }
 }
 

@@ -8,13 +8,17 @@ namespace quilmar {
 
 namespace {
 
-// The record loop's steps in a piece: each record read is tallied.
+// The record loop's steps in a piece: each record read is tallied, the
+// plain records of a block at once.
 struct PieceRecords {
   struct Run {
     PieceWorkspace& workspace;
     PieceTally& tally;
   };
   static FieldReader& fieldsOf(Run& run) { return run.workspace.reader.fields; }
+  static bool takePlainRun(Run& run, uint64_t) {
+    return tallyPiecePlainRun(run.workspace, run.tally).records != 0;
+  }
   static void readRecord(Run& run) {
     quilmar::readRecord(run.workspace.reader, run.workspace.record);
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "report/door_table.h"
+#include "report/plain_block.h"
 #include "report/sum_change_by_parity.h"
 #include "report/tracking_reader.h"
 #include "textio/field_reader.h"
@@ -82,19 +83,35 @@ void readPiece(PieceWorkspace& workspace, const InputFile& file, uint64_t limit,
 /// readPiece in its steps, for a reader that looks at each record on the
 /// way (quilmar-check): startPiece, then the record loop (record_loop.h)
 /// up to `tally.stop` on `workspace.reader` and `workspace.record`, each
-/// record added by tallyPieceRecord, an end found being `tally.ended`,
-/// then finishPiece unless the reading failed.
+/// record added by tallyPieceRecord and the plain records of a block by
+/// tallyPiecePlainRun, an end found being `tally.ended`, then finishPiece
+/// unless the reading failed.
 void startPiece(PieceWorkspace& workspace, const InputFile& file, uint64_t limit,
                 PieceTally& tally);
 
 /// Tallies the record just read; returns the index of its door in the
-/// piece's table.
+/// piece's table. The record's texts, which finishPiece takes, keep their
+/// bytes past the end test (keepTextsPastTheBlock).
 inline int tallyPieceRecord(PieceWorkspace& workspace, PieceTally& tally) {
   const int i = countRecordRun(workspace.table, workspace.totals, workspace.record);
   addToChange(workspace.minutes[i], workspace.record.minutes);
   addToChange(tally.totalMinutes, workspace.record.minutes);
   ++tally.records;
+  keepTextsPastTheBlock(workspace.reader, workspace.record);
   return i;
+}
+
+/// The block step in a piece: the plain records of the block from where
+/// the piece's reader stands, tallied as tallyPieceRecord tallies each
+/// (tallyPlainRecordsOfPiece), up to `tally.stop` and within `limits`.
+inline PlainRunTaken tallyPiecePlainRun(PieceWorkspace& workspace, PieceTally& tally,
+                                        const PlainRunLimits& limits = {}) {
+  const PlainRunTaken taken =
+      tallyPlainRecordsOfPiece(workspace.reader, workspace.record, workspace.table,
+                               workspace.totals, workspace.minutes, tally.totalMinutes,
+                               tally.stop, limits);
+  tally.records += static_cast<uint32_t>(taken.records);
+  return taken;
 }
 
 /// The tally of a piece read without failure: complete unless the reading

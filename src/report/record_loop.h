@@ -8,15 +8,23 @@
 //
 //   Run                            what the steps work on
 //   fieldsOf(Run&) -> FieldReader& the reader of the records
+//   takePlainRun(Run&, stop) -> bool
+//                                  the block step: takes the run of plain
+//                                  lines from where the reader stands, each
+//                                  read and added as the three steps below
+//                                  would, up to the first record the reader
+//                                  must see on its own; false when it took
+//                                  none, having changed nothing
 //   readRecord(Run&)               reads the next record
 //   addRecord(Run&)                adds it: to the table, or to a piece's
 //                                  tally
 //   atEnd(Run&) -> bool            the end test after each record
 //
 // The loop stops between two records, so that it can be left at a piece's
-// stop and entered again where it was left; a step that takes many plain
-// lines at once from the reader's block would come in here, before
-// readRecord, for every reader alike.
+// stop and entered again where it was left. The block step comes in there
+// too: the end test after each record of its run but the last is false by
+// construction (a byte follows the line), so the loop tests only after
+// the last.
 #ifndef QUILMAR_REPORT_RECORD_LOOP_H_
 #define QUILMAR_REPORT_RECORD_LOOP_H_
 
@@ -28,8 +36,9 @@
 namespace quilmar {
 
 template <typename Steps>
-concept RecordSteps = requires(typename Steps::Run& run) {
+concept RecordSteps = requires(typename Steps::Run& run, uint64_t stop) {
   { Steps::fieldsOf(run) } -> std::same_as<FieldReader&>;
+  { Steps::takePlainRun(run, stop) } -> std::same_as<bool>;
   Steps::readRecord(run);
   Steps::addRecord(run);
   { Steps::atEnd(run) } -> std::same_as<bool>;
@@ -45,8 +54,10 @@ concept RecordSteps = requires(typename Steps::Run& run) {
 template <RecordSteps Steps>
 bool readRecordsBefore(typename Steps::Run& run, const uint64_t& stop) {
   while (consumedBytes(Steps::fieldsOf(run)) < stop) {
-    Steps::readRecord(run);
-    Steps::addRecord(run);
+    if (!Steps::takePlainRun(run, stop)) {
+      Steps::readRecord(run);
+      Steps::addRecord(run);
+    }
     if (Steps::atEnd(run)) return true;
   }
   return false;

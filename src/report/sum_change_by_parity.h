@@ -54,17 +54,29 @@ void addOtherValue(SumChangeByParity& sum, float minutes);
 
 }  // namespace sum_change_detail
 
+/// Adds a whole number of magnitude below 2^32 to the row: such a value
+/// changes any sum by itself, exactly in 64 bits, as addMinutes adds it.
+inline void addWholeToChange(SumChangeByParity& sum, int64_t whole) {
+  sum_change_detail::step(sum, 0, whole);
+  sum_change_detail::step(sum, 1, whole);
+}
+
+/// addWholeToChange for a value that is not negative, or for the sum of a
+/// row of such values, which gives what the values give in turn: the
+/// change only grows, so the lowest (never above the change) stays, and
+/// the highest is the larger of itself and the last change.
+inline void addWholeNotNegative(SumChangeByParity& sum, int64_t whole) {
+  for (int parity = 0; parity < 2; ++parity) {
+    sum.change[parity] += whole;
+    if (sum.change[parity] > sum.highest[parity]) sum.highest[parity] = sum.change[parity];
+  }
+}
+
 /// Adds `minutes`, as addMinutes adds it, to the row.
 inline void addToChange(SumChangeByParity& sum, float minutes) {
-  // Whole values of magnitude below 2^32 change any sum by themselves,
-  // exactly in 64 bits, as addMinutes adds them.
   if (std::fabs(minutes) < 0x1p32f) {
     const int64_t whole = static_cast<int64_t>(minutes);
-    if (static_cast<float>(whole) == minutes) {
-      sum_change_detail::step(sum, 0, whole);
-      sum_change_detail::step(sum, 1, whole);
-      return;
-    }
+    if (static_cast<float>(whole) == minutes) return addWholeToChange(sum, whole);
   }
   sum_change_detail::addOtherValue(sum, minutes);
 }

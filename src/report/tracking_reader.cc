@@ -33,6 +33,14 @@ void readRecordByFields(TrackingReader& reader, TrackingRecord& record) {
   record.minutes = readSingle(reader.fields);
 }
 
+void spellOutTexts(TrackingRecord& record) {
+  for (int i = 0; i < kRecordTexts; ++i) {
+    record.spelledOut[i] = record.text[i];
+    record.text[i] = record.spelledOut[i];
+  }
+  record.viewsBlock = false;
+}
+
 void closeTrackingFile(TrackingReader& reader) { closeInput(reader.fields); }
 
 }  // namespace quilmar

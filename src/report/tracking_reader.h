@@ -42,18 +42,24 @@ inline size_t storedRoom(const std::string_view (&texts)[kRecordTexts]) {
   return room;
 }
 
-/// Reads a later record in one step when it is a plain line (the usual
-/// record: five fields on one line, see readPlainLine); its texts replace
-/// the record's in the text storage in one step, which the plain-line path
-/// has made sure fits. Returns false, having read nothing, for any other
-/// record, which is then read field by field.
-inline bool readPlainRecord(TrackingReader& reader, TrackingRecord& record) {
-  if (!readPlainLine(reader.fields, record.text, record.minutes)) [[unlikely]]
-    return false;
+/// The record's texts, just taken from a plain line and viewing the block,
+/// replace those it held in the text storage in one step, which the
+/// plain-line path has made sure fits.
+inline void holdPlainTexts(TrackingRecord& record) {
   const size_t room = storedRoom(record.text);
   replaceTextsThatFit(record.room, room);
   record.room = room;
   record.viewsBlock = true;
+}
+
+/// Reads a later record in one step when it is a plain line (the usual
+/// record: five fields on one line, see readPlainLine), its texts held by
+/// holdPlainTexts. Returns false, having read nothing, for any other
+/// record, which is then read field by field.
+inline bool readPlainRecord(TrackingReader& reader, TrackingRecord& record) {
+  if (!readPlainLine(reader.fields, record.text, record.minutes)) [[unlikely]]
+    return false;
+  holdPlainTexts(record);
   return true;
 }
 
@@ -62,6 +68,20 @@ inline bool readPlainRecord(TrackingReader& reader, TrackingRecord& record) {
 /// is read in line.
 inline void readRecord(TrackingReader& reader, TrackingRecord& record) {
   if (!readPlainRecord(reader, record)) [[unlikely]] readRecordByFields(reader, record);
+}
+
+/// The record's texts spelled out in its own room, no longer viewing the
+/// block; their room in the text storage stays as it is.
+void spellOutTexts(TrackingRecord& record);
+
+/// Before the end test after a record, for a reader that keeps the
+/// record's texts past it (a piece keeps its last record's, the record
+/// loops leave the last record as read): when they view the block and the
+/// block has been read to its end, the end test would read the next block
+/// over them, so they are spelled out first.
+inline void keepTextsPastTheBlock(const TrackingReader& reader, TrackingRecord& record) {
+  if (record.viewsBlock && reader.fields.position == reader.fields.length) [[unlikely]]
+    spellOutTexts(record);
 }
 
 /// Whether the file has no data left after a record: anything still unread,

@@ -21,8 +21,10 @@ inline constexpr bool reachesReport(RecordText which) { return which == kDate ||
 /// in the text storage until the next record replaces it. Their bytes are
 /// valid only until the next read from the reader: they are views of the
 /// reader's block, or of `spelledOut` when the field rules had to gather
-/// them. Nothing but the date and the door name is ever looked at, and
-/// those only until the record is added to the table.
+/// them (or keepTextsPastTheBlock spelled them out before the end test
+/// read on). Nothing but the date and the door name is ever looked at, and
+/// those only until the record is added to the table, but for the last
+/// record of a piece, whose texts the piece keeps.
 struct TrackingRecord {
   std::string_view text[kRecordTexts];
   /// The room the four texts take in the text storage together.

@@ -83,6 +83,10 @@ struct FieldReader {
   /// gives exactly what the rules give byte by byte. Tests turn it off to
   /// hold the two against each other.
   bool usePlainPaths = true;
+  /// Whether, besides, runs of plain lines may be read from a block's list
+  /// (PlainLineRun), which gives exactly what the plain-line path gives
+  /// line by line. Tests turn it off to hold the two against each other.
+  bool usePlainBlocks = true;
   InputFile file;
   /// The block being read: bytes [0, length), the next one to take at
   /// `position`. Handing back the byte just taken is stepping `position`

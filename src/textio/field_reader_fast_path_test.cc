@@ -16,6 +16,7 @@
 
 #include "textio/plain_line.h"
 #include "textio/run_time_error.h"
+#include "testing/generated_tracking_files.h"
 #include "testing/test_support.h"
 #include "textio/text_storage.h"
 
@@ -252,35 +253,7 @@ TEST_F(FastPathTest, PlainRecordsAcrossBlockBoundaries) {
 // fast way must leave exactly that line to the rules and take up the next.
 TEST_F(FastPathTest, RuleBytesAmongPlainLines) {
   const std::string plain = "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r\n";
-  const std::vector<std::string> oddLines = {
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r",            // carriage return alone
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\n",            // line feed alone
-      "01-01-26, 00:02:09,TRIVIA,Sam Ruiz,7\r\n",         // blank after a comma
-      "01-01-26,00:02:09 ,TRIVIA,Sam Ruiz,7\r\n",         // blank before a comma
-      " 01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r\n",         // blank at the start
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7 \r\n",         // blank after the number
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz, 7\r\n",         // blank before the number
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,1 2\r\n",        // blank inside the number
-      "01-01-26,00:02:09,\"TRIVIA\",Sam Ruiz,7\r\n",      // quoted
-      "01-01-26,00:02:09,TRI\"VIA,Sam Ruiz,7\r\n",        // quote inside
-      "01-01-26,00:02:09,TRI\tVIA,Sam Ruiz,7\r\n",        // tab
-      "01-01-26,00:02:09,TRI\0VIA,Sam Ruiz,7\r\n"s,       // NUL
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7,extra\r\n",    // a sixth field
-      "01-01-26,00:02:09,TRIVIA,7\r\n",                   // a field short
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,1.5E3\r\n",      // exponent
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,-7\r\n",         // sign
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,&H1F\r\n",       // radix
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,123456789\r\n",  // nine digits
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,12.345\r\n",     // decimals
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,\r\n",           // empty number
-      ",,,,\r\n",                                         // all empty
-      "\r\n",                                             // blank line
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7\r\n\x1a",      // end-of-file mark
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,3E39\r\n",       // overflow
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,40000%\r\n",     // type mismatch
-      "01-01-26,00:02:09,TRIVIA,Sam Ruiz,7",              // the end without a line end
-  };
-  for (const std::string& odd : oddLines) {
+  for (const std::string& odd : test_support::linesWithRulesOfTheirOwn()) {
     std::string bytes;
     for (int i = 0; i < 5; ++i) bytes += plain;
     bytes += odd;

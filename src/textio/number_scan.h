@@ -77,28 +77,49 @@ inline constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6
 /// non-zero integer, or a non-zero multiple of 5^k / 2^j for some j against
 /// M < 2^25 x 2^-j), and none of the roundings on either way moves it by
 /// 2^-52 of its size.
-[[gnu::always_inline]] inline bool quickNumber(const unsigned char* rawText, size_t length,
-                                               float& value) {
-  if (length - 1 >= kQuickTextBytes) return false;
+///
+/// quickNumberForm tells the two forms apart as well: a value of digits
+/// alone is a whole number, from 0 to below 10^8 (single precision keeps
+/// it whole); one with a point lies from 0 to below 10^7.
+enum class QuickForm { kNone, kDigits, kPoint };
+
+[[gnu::always_inline]] inline QuickForm quickNumberForm(const unsigned char* rawText,
+                                                        size_t length, float& value) {
+  if (length - 1 >= kQuickTextBytes) return QuickForm::kNone;
+  // One or two digits, the usual minutes, digit by digit: the same whole
+  // number as the word's way below, in fewer steps.
+  if (length <= 2) [[likely]] {
+    const unsigned first = rawText[0] - unsigned{'0'};
+    const unsigned second = rawText[1] - unsigned{'0'};
+    if (first < 10 && (length == 1 || second < 10)) {
+      value = static_cast<float>(length == 1 ? first : 10 * first + second);
+      return QuickForm::kDigits;
+    }
+  }
   const uint64_t word = byte_masks::loadWord(rawText);
   const int64_t digits = quickDigits(word, length);
-  if (digits >= 0) {
+  if (digits >= 0) [[likely]] {
     value = static_cast<float>(digits);
-    return true;
+    return QuickForm::kDigits;
   }
   const uint64_t inText = length == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * length)) - 1;
   const uint64_t points = byte_masks::bytesEqual(word, '.') & inText;
-  if (length < 2 || points == 0) return false;
+  if (length < 2 || points == 0) return QuickForm::kNone;
   // The point taken out: the bytes after it move down one, and a second
   // point among them fails the digits.
   const int pointAt = std::countr_zero(points) / 8;
   const uint64_t before = (uint64_t{1} << (8 * pointAt)) - 1;
   const int64_t decimals = quickDigits((word & before) | ((word >> 8) & ~before), length - 1);
-  if (decimals < 0) return false;
+  if (decimals < 0) return QuickForm::kNone;
   value = static_cast<float>(static_cast<double>(decimals) /
                              number_detail::kExactPowersOfTen[length - 1 -
                                                               static_cast<size_t>(pointAt)]);
-  return true;
+  return QuickForm::kPoint;
+}
+
+[[gnu::always_inline]] inline bool quickNumber(const unsigned char* rawText, size_t length,
+                                               float& value) {
+  return quickNumberForm(rawText, length, value) != QuickForm::kNone;
 }
 
 /// A field's text as a number.

@@ -1,6 +1,17 @@
 #include "textio/plain_line.h"
 
-namespace quilmar::plain_line_detail {
+namespace quilmar {
+
+void endPlainLineRun(FieldReader& reader, const PlainLineRun& run) {
+  if (run.start == reader.position) return;
+  reader.position = run.start;
+  reader.rawLength = 0;
+  reader.rawCopied = false;
+  reader.structurals.next = run.entry;
+  reader.structurals.nextAt = run.start;
+}
+
+namespace plain_line_detail {
 
 void markBlock(FieldReader& reader) {
   markStructurals(reader.block.get(), reader.length, reader.structurals.masks.get());
@@ -10,8 +21,8 @@ void markBlock(FieldReader& reader) {
 void placeList(FieldReader& reader) {
   BlockStructurals& structurals = reader.structurals;
   if (!structurals.listed) {
-    structurals.listCount =
-        indexStructurals(reader.block.get(), reader.length, structurals.list.get());
+    structurals.listCount = indexStructurals(reader.block.get(), reader.length,
+                                             structurals.list.get(), structurals.kinds.get());
     structurals.listed = true;
     structurals.next = 0;
     structurals.nextAt = 0;
@@ -22,4 +33,6 @@ void placeList(FieldReader& reader) {
   structurals.nextAt = reader.position;
 }
 
-}  // namespace quilmar::plain_line_detail
+}  // namespace plain_line_detail
+
+}  // namespace quilmar

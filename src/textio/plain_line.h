@@ -1,11 +1,15 @@
-// The plain-line fast path: a line of string fields and a number field,
+// The plain-line fast paths: a line of string fields and a number field,
 // the usual shape of a record, read in one step from the reader's block
 // with exactly the outcome the field rules give byte by byte. The line's
 // separators come from the block's structural bytes: for a line shorter
-// than one step from the masks (the window), else from the list.
+// than one step from the masks (the window), else from the list. A run of
+// plain lines (PlainLineRun) reads line after line from the list alone,
+// each line a fixed group of entries, so that no line waits for the one
+// before it.
 #ifndef QUILMAR_TEXTIO_PLAIN_LINE_H_
 #define QUILMAR_TEXTIO_PLAIN_LINE_H_
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +37,90 @@ namespace quilmar {
 template <size_t kTexts>
 bool readPlainLine(FieldReader& reader, std::string_view (&texts)[kTexts], float& number);
 
+/// Plain lines read one after another from the list of the block's
+/// structural bytes. A plain line that ends in a carriage return and a
+/// line feed is exactly kTexts + 2 entries: kTexts commas, the carriage
+/// return and the line feed right after it. So line k of a run is entries
+/// (kTexts + 2)k to (kTexts + 2)k + kTexts + 1 from the run's first, and
+/// its first byte is the one after the line feed before it: a line's shape
+/// is read from the kinds of its entries in one word, and no line waits
+/// for the one before to be read.
+///
+/// A line of the run is what readPlainLine takes, restricted to that line
+/// end: the separators are the first kTexts + 1 entries from the line's
+/// first byte, no blank stands at its start (one right after a line feed
+/// is listed, beside it, and so breaks the group), the byte after the
+/// carriage return is in the block, and the number is one the quick path
+/// takes. The room test is made once for the run: every line of it is at
+/// most `longestLine` bytes from its first byte to its carriage return,
+/// which keeps readPlainLine's room (plainLineRoom) free before each line
+/// as long as nothing but the run's texts changes the text storage.
+struct PlainLineRun {
+  const unsigned char* block = nullptr;
+  const uint32_t* offsets = nullptr;
+  const unsigned char* kinds = nullptr;
+  /// The entries a line may use: those of the list, less those from the
+  /// run's stop on.
+  size_t entries = 0;
+  /// The next line's first entry and first byte, and the first line's.
+  size_t entry = 0;
+  size_t start = 0;
+  size_t firstEntry = 0;
+  size_t firstStart = 0;
+  size_t longestLine = 0;
+};
+
+/// One line of a run: its first byte and its entries.
+struct RunLine {
+  size_t start;
+  const uint32_t* ends;
+};
+
+/// Starts a run of lines of kTexts texts at the reader's position, listing
+/// the block first if it is not yet. Only lines that lie before `stop`, an
+/// offset in the block, are taken: a line that starts before it and ends
+/// after is left to the caller's other ways, as all after it. `heldRoom`
+/// is the room in the text storage of the stored texts that the first
+/// line's texts replace. False when no line of a run can start there: the
+/// end met, the plain paths or the runs off, the block read to its end, a
+/// blank first.
+template <size_t kTexts>
+bool startPlainLineRun(FieldReader& reader, size_t heldRoom, size_t stop, PlainLineRun& run);
+
+/// Hands `take(line, number, form)` each line of the run in turn, from the
+/// run's next line on, while it is a plain line of kTexts texts and a
+/// number as above; `number` is the number field's value and `form` its
+/// QuickForm. `take` returns true to take the line, false to end the run
+/// before it. The run then goes on after the last line taken; returns how
+/// many were taken.
+template <size_t kTexts, typename Take>
+size_t takePlainLines(PlainLineRun& run, Take take);
+
+/// The last line the run has taken, when it has taken any.
+template <size_t kTexts>
+inline RunLine lastRunLine(const PlainLineRun& run) {
+  const size_t entry = run.entry - (kTexts + 2);
+  return {entry == run.firstEntry ? run.firstStart : run.offsets[entry - 1] + 1,
+          run.offsets + entry};
+}
+
+/// Text `which` (0 to kTexts - 1) of a line of the run, viewing the block.
+inline std::string_view runLineText(const PlainLineRun& run, const RunLine& line, size_t which);
+
+/// The number field of a line of the run: its value as takePlainLines
+/// handed it over.
+template <size_t kTexts>
+inline float runLineNumber(const PlainLineRun& run, const RunLine& line) {
+  const size_t numberStart = line.ends[kTexts - 1] + 1;
+  float number = 0;
+  quickNumber(run.block + numberStart, line.ends[kTexts] - numberStart, number);
+  return number;
+}
+
+/// Puts the reader after the run's last line taken, as readPlainLine
+/// leaves it after that line; nothing when the run took none.
+void endPlainLineRun(FieldReader& reader, const PlainLineRun& run);
+
 namespace plain_line_detail {
 
 enum class Outcome { kTaken, kNotPlain, kPastWindow };
@@ -54,6 +142,10 @@ void markBlock(FieldReader& reader);
 /// position, which the rules may have moved: positions only move forward
 /// in a block.
 void placeList(FieldReader& reader);
+inline void placeListIfMoved(FieldReader& reader) {
+  if (!reader.structurals.listed || reader.structurals.nextAt != reader.position)
+    placeList(reader);
+}
 
 }  // namespace plain_line_detail
 
@@ -61,6 +153,10 @@ template <size_t kTexts>
 inline bool readPlainLine(FieldReader& reader, std::string_view (&texts)[kTexts], float& number) {
   using namespace plain_line_detail;
   if (reader.dataEnded || !reader.usePlainPaths) return false;
+  // A block that a run has listed is read from its list, which finds the
+  // same separators as the masks, rather than marked as well.
+  if (reader.structurals.listed && !reader.structurals.marked) [[unlikely]]
+    return readFromList(reader, texts, number);
   const Outcome outcome = readFromWindow(reader, texts, number);
   if (outcome == Outcome::kPastWindow) [[unlikely]]
     return readFromList(reader, texts, number);
@@ -120,7 +216,7 @@ template <size_t kTexts>
 [[gnu::noinline]] bool readFromList(FieldReader& reader, std::string_view (&texts)[kTexts],
                                     float& number) {
   BlockStructurals& structurals = reader.structurals;
-  if (!structurals.listed || structurals.nextAt != reader.position) placeList(reader);
+  placeListIfMoved(reader);
   const size_t next = structurals.next;
   if (next + kTexts + 1 > structurals.listCount) return false;
   Separators<kTexts> ends;
@@ -172,6 +268,85 @@ template <size_t kTexts>
 }
 
 }  // namespace plain_line_detail
+
+// The room test of a run. Before line k of it, the storage holds what it
+// held at the start but the held texts, F bytes free in all, less the
+// room of line k - 1's texts: each text t takes at most t + 3, and the
+// texts of a line of L bytes add up to at most L - kTexts - 1, the commas
+// and a number byte left out, so line k - 1 takes at most
+// L + 2 kTexts - 1. With every line at most M bytes and
+// 3M <= F - 2 kTexts - 15, that leaves 2M + 16 = plainLineRoom(M) free
+// before each; before the first line the storage itself has that room.
+template <size_t kTexts>
+bool startPlainLineRun(FieldReader& reader, size_t heldRoom, size_t stop, PlainLineRun& run) {
+  using plain_line_detail::plainLineRoom;
+  if (reader.dataEnded || !reader.usePlainPaths || !reader.usePlainBlocks ||
+      reader.position >= std::min(stop, reader.length) || reader.block[reader.position] == ' ')
+    return false;
+  const size_t free = textStorageFree();
+  const size_t freeOfHeldTexts = free + heldRoom;
+  constexpr size_t kLaterLineSlack = 2 * kTexts + 15;
+  if (free < plainLineRoom(0) || freeOfHeldTexts < kLaterLineSlack) return false;
+  static_assert(plainLineRoom(1) - plainLineRoom(0) == 2, "the room grows by two a byte");
+  plain_line_detail::placeListIfMoved(reader);
+  const BlockStructurals& structurals = reader.structurals;
+  run.block = reader.block.get();
+  run.offsets = structurals.list.get();
+  run.kinds = structurals.kinds.get();
+  run.entries = structurals.listCount;
+  // Rarely within the block (where a piece stops): the entries before it.
+  if (stop < reader.length)
+    run.entries = static_cast<size_t>(
+        std::lower_bound(run.offsets, run.offsets + run.entries, stop) - run.offsets);
+  run.entry = run.firstEntry = structurals.next;
+  run.start = run.firstStart = reader.position;
+  run.longestLine =
+      std::min((free - plainLineRoom(0)) / 2, (freeOfHeldTexts - kLaterLineSlack) / 3);
+  return true;
+}
+
+template <size_t kTexts, typename Take>
+[[gnu::always_inline]] inline size_t takePlainLines(PlainLineRun& run, Take take) {
+  constexpr size_t kEntries = kTexts + 2;
+  static_assert(kEntries <= 8, "a line's kinds fit one word");
+  // The kinds of a line in order, the first lowest, as loadWord reads them.
+  constexpr uint64_t kShape = [] {
+    uint64_t shape = 0;
+    for (size_t i = 0; i < kTexts; ++i) shape |= uint64_t{','} << (8 * i);
+    return shape | (uint64_t{'\r'} << (8 * kTexts)) | (uint64_t{'\n'} << (8 * (kTexts + 1)));
+  }();
+  constexpr uint64_t kShapeBytes = ~uint64_t{0} >> (64 - 8 * kEntries);
+  if (run.entry + kEntries > run.entries) return 0;
+  // The run's place in locals, so that the loop keeps it in registers.
+  const unsigned char* const block = run.block;
+  const uint32_t* const offsets = run.offsets;
+  const unsigned char* const kinds = run.kinds;
+  const size_t lastLineEntry = run.entries - kEntries;
+  const size_t longestLine = run.longestLine;
+  const size_t firstEntry = run.entry;
+  size_t entry = firstEntry;
+  size_t start = run.start;
+  for (; entry <= lastLineEntry; entry += kEntries) {
+    const uint32_t* const ends = offsets + entry;
+    const size_t lineEnd = ends[kTexts];
+    if (((byte_masks::loadWord(kinds + entry) ^ kShape) & kShapeBytes) != 0 ||
+        ends[kTexts + 1] != lineEnd + 1 || lineEnd - start > longestLine)
+      break;
+    const size_t numberStart = ends[kTexts - 1] + 1;
+    float number;
+    const QuickForm form = quickNumberForm(block + numberStart, lineEnd - numberStart, number);
+    if (form == QuickForm::kNone || !take(RunLine{start, ends}, number, form)) break;
+    start = lineEnd + 2;
+  }
+  run.entry = entry;
+  run.start = start;
+  return (entry - firstEntry) / kEntries;
+}
+
+inline std::string_view runLineText(const PlainLineRun& run, const RunLine& line, size_t which) {
+  const size_t start = which == 0 ? line.start : line.ends[which - 1] + 1;
+  return plain_line_detail::blockText(run.block, start, line.ends[which]);
+}
 
 }  // namespace quilmar
 

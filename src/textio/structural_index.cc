@@ -1,5 +1,7 @@
 #include "textio/structural_index.h"
 
+#include <atomic>
+
 namespace quilmar {
 
 namespace {
@@ -18,26 +20,11 @@ int countBits(uint64_t bits) {
 #endif
 }
 
-// Offsets written for every step without looking at the count: a step of
-// usual text holds fewer structural bytes, so no branch depends on how
-// many there are, and the entries past the count are overwritten by the
-// next step.
-constexpr int kUntestedEntries = 12;
-
-// Writes the offsets of the bits set in `bits`, a step at `base`, from
-// `out` on; returns their number, which `found` is.
-[[gnu::always_inline]] inline void writeOffsets(uint32_t* out, uint32_t base, uint64_t bits) {
-  // Past the last bit, countr_zero gives 64: harmless entries past the
-  // count, overwritten by the next step.
-  for (int i = 0; i < kUntestedEntries; ++i) {
-    out[i] = base + static_cast<uint32_t>(std::countr_zero(bits));
-    bits &= bits - 1;
-  }
-  for (int i = kUntestedEntries; bits != 0; ++i) {
-    out[i] = base + static_cast<uint32_t>(std::countr_zero(bits));
-    bits &= bits - 1;
-  }
-}
+// --- the generic kernel ------------------------------------------------------
+//
+// A path is two steps: `stepAt` classifies the 64 bytes of a step
+// (StepBits), and, for a list, `writeEntries` turns the bits of the bytes
+// a step lists into its entries.
 
 // Hands `useStep` the offset of each step and the bits of the bytes the
 // list holds in it: its structural bytes, and each blank next to one. The
@@ -65,23 +52,23 @@ template <typename StepAt, typename UseStep>
   }
 }
 
-// The list from the masks of each step, which `stepAt` gives, and the
-// number of bits set in a mask, which `bitCount` gives. The first `count`
-// entries are at most `at`, so a step's entries stay within the capacity.
-template <typename StepAt, typename BitCount>
+// The list from the steps of a path: `writeEntries(bytes, at, bits,
+// offsets, kinds)` writes the entries of the step at `at`, the bits set in
+// `bits`, from `offsets` and `kinds` on, may write up to a step's entries
+// past them, and returns how many there are. The first `count` entries
+// are at most `at`, so a step's entries stay within the capacity.
+template <typename StepAt, typename WriteEntries>
 [[gnu::always_inline]] inline size_t indexWith(const unsigned char* bytes, size_t length,
-                                               uint32_t* offsets, StepAt stepAt,
-                                               BitCount bitCount) {
-  static_assert(kUntestedEntries <= kStructuralStep, "a step stays within the capacity");
+                                               uint32_t* offsets, unsigned char* kinds,
+                                               StepAt stepAt, WriteEntries writeEntries) {
   size_t count = 0;
   forEachStep(bytes, length, stepAt, [&](size_t at, uint64_t bits) {
-    writeOffsets(offsets + count, static_cast<uint32_t>(at), bits);
-    count += static_cast<size_t>(bitCount(bits));
+    count += writeEntries(bytes, at, bits, offsets + count, kinds + count);
   });
   return count;
 }
 
-// The masks from the masks of each step, which `stepAt` gives.
+// The masks from the steps of a path.
 template <typename StepAt>
 [[gnu::always_inline]] inline void markWith(const unsigned char* bytes, size_t length,
                                             uint64_t* masks, StepAt stepAt) {
@@ -90,7 +77,55 @@ template <typename StepAt>
   masks[(length + kStructuralStep - 1) / kStructuralStep] = 0;
 }
 
+// --- the steps of each path --------------------------------------------------
+
+// Entries written for every step without looking at the count: a step of
+// usual text holds fewer, so no branch depends on how many there are, and
+// the entries past the count are overwritten by the next step.
+constexpr int kUntestedEntries = 12;
+static_assert(kUntestedEntries <= kStructuralStep, "a step stays within the capacity");
+
+// The portable and narrow paths' entries: one bit at a time. Past the last
+// bit countr_zero gives 64, so the entries past the count stand for the
+// byte a step on, which is readable.
+[[gnu::always_inline]] inline size_t writeEntriesBitByBit(const unsigned char* bytes, size_t at,
+                                                          uint64_t bits, uint32_t* offsets,
+                                                          unsigned char* kinds) {
+  const size_t count = static_cast<size_t>(countBits(bits));
+  const unsigned char* const step = bytes + at;
+  const uint32_t base = static_cast<uint32_t>(at);
+  for (int i = 0; i < kUntestedEntries; ++i) {
+    const int zeros = std::countr_zero(bits);
+    offsets[i] = base + static_cast<uint32_t>(zeros);
+    kinds[i] = step[zeros];
+    bits &= bits - 1;
+  }
+  for (int i = kUntestedEntries; bits != 0; ++i) {
+    const int zeros = std::countr_zero(bits);
+    offsets[i] = base + static_cast<uint32_t>(zeros);
+    kinds[i] = step[zeros];
+    bits &= bits - 1;
+  }
+  return count;
+}
+
 #if defined(__x86_64__)
+// The wide path's table: for each byte value, the positions of its bits
+// set, lowest first, the rest zero. Eight entries a byte of the mask, made
+// without a branch.
+struct BitPositions {
+  alignas(8) unsigned char of[256][8];
+};
+constexpr BitPositions kBitPositions = [] {
+  BitPositions table{};
+  for (int value = 0; value < 256; ++value) {
+    int n = 0;
+    for (int bit = 0; bit < 8; ++bit)
+      if ((value >> bit) & 1) table.of[value][n++] = static_cast<unsigned char>(bit);
+  }
+  return table;
+}();
+
 // stepBits with 32-byte vectors.
 [[gnu::target("avx2"), gnu::always_inline]] inline StepBits stepBitsWide(
     const unsigned char* bytes) {
@@ -110,85 +145,241 @@ template <typename StepAt>
   }
   return bits;
 }
-#endif
 
-}  // namespace
-
-size_t indexStructuralsNarrow(const unsigned char* bytes, size_t length, uint32_t* offsets) {
-  return indexWith(bytes, length, offsets, stepBits, countBits);
+// The wide path's entries, eight bytes of the step at a time: the table
+// gives the positions of the bits of that byte of the mask; widened and
+// moved to the bytes' offset they are the entries, and as a shuffle of the
+// eight bytes they pick the kinds. Each writes eight entries and moves on
+// by the bits it has.
+[[gnu::target("avx2,popcnt"), gnu::always_inline]] inline size_t writeEntriesWide(
+    const unsigned char* bytes, size_t at, uint64_t bits, uint32_t* offsets,
+    unsigned char* kinds) {
+  size_t written = 0;
+  __m256i base = _mm256_set1_epi32(static_cast<int>(at));
+  for (size_t eighth = 0; eighth < kStructuralStep; eighth += 8) {
+    const unsigned byteOfMask = static_cast<unsigned>(bits >> eighth) & 0xFFu;
+    const __m128i positions =
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.of[byteOfMask]));
+    const __m256i entries = _mm256_add_epi32(_mm256_cvtepu8_epi32(positions), base);
+    base = _mm256_add_epi32(base, _mm256_set1_epi32(8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + written), entries);
+    const __m128i eightBytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + at + eighth));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(kinds + written),
+                     _mm_shuffle_epi8(eightBytes, positions));
+    written += static_cast<size_t>(__builtin_popcount(byteOfMask));
+  }
+  return written;
 }
 
-bool hasWideVectors() {
-#if defined(__x86_64__)
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
-#else
-  return false;
-#endif
+// stepBits with 64-byte vectors: a compare gives its mask directly.
+[[gnu::target("avx512f,avx512bw"), gnu::always_inline]] inline StepBits stepBitsWidest(
+    const unsigned char* bytes) {
+  const __m512i x = _mm512_loadu_si512(bytes);
+  const uint64_t structural = _mm512_cmplt_epu8_mask(x, _mm512_set1_epi8(32)) |
+                              _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(',')) |
+                              _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('"'));
+  return {structural, _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(' '))};
 }
 
-#if defined(__x86_64__)
-[[gnu::target("avx2,bmi,bmi2,popcnt")]] size_t indexStructurals256(const unsigned char* bytes,
-                                                                  size_t length,
-                                                                  uint32_t* offsets) {
+// The byte positions of a step, 0 to 63.
+struct StepPositions {
+  alignas(64) unsigned char at[kStructuralStep];
+};
+constexpr StepPositions kStepPositions = [] {
+  StepPositions positions{};
+  for (size_t i = 0; i < kStructuralStep; ++i) positions.at[i] = static_cast<unsigned char>(i);
+  return positions;
+}();
+
+// The widest path's entries: the compress of the step's bytes under the
+// mask is its kinds, and the compress of the byte positions, widened and
+// moved to the step's offset, its entries, sixteen at a time. Usual text
+// has fewer than sixteen in a step.
+[[gnu::target("avx512f,avx512bw,avx512vbmi2,popcnt"), gnu::always_inline]] inline size_t
+writeEntriesWidest(const unsigned char* bytes, size_t at, uint64_t bits, uint32_t* offsets,
+                   unsigned char* kinds) {
+  const __m512i x = _mm512_loadu_si512(bytes + at);
+  _mm512_storeu_si512(kinds, _mm512_maskz_compress_epi8(bits, x));
+  const __m512i positions =
+      _mm512_maskz_compress_epi8(bits, _mm512_load_si512(kStepPositions.at));
+  // The masked forms of the widening and the extraction, whose unmasked
+  // ones start from a register left undefined.
+  const __m512i base = _mm512_set1_epi32(static_cast<int>(at));
+  auto sixteenEntries = [&](__m128i sixteenPositions) __attribute__((target("avx512f"))) {
+    return _mm512_add_epi32(_mm512_maskz_cvtepu8_epi32(0xFFFF, sixteenPositions), base);
+  };
+  _mm512_storeu_si512(offsets, sixteenEntries(_mm512_maskz_extracti32x4_epi32(0xF, positions, 0)));
+  const size_t count = static_cast<size_t>(__builtin_popcountll(bits));
+  if (count > 16) [[unlikely]] {
+    _mm512_storeu_si512(offsets + 16,
+                        sixteenEntries(_mm512_maskz_extracti32x4_epi32(0xF, positions, 1)));
+    if (count > 32) {
+      _mm512_storeu_si512(offsets + 32,
+                          sixteenEntries(_mm512_maskz_extracti32x4_epi32(0xF, positions, 2)));
+      if (count > 48)
+        _mm512_storeu_si512(offsets + 48,
+                            sixteenEntries(_mm512_maskz_extracti32x4_epi32(0xF, positions, 3)));
+    }
+  }
+  return count;
+}
+
+// Each path's kernels, compiled for its instructions, with every step in
+// line (flatten): a step called rather than in line costs as much as it
+// does.
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::flatten]] size_t indexWide(const unsigned char* bytes, size_t length,
+                                                        uint32_t* offsets, unsigned char* kinds) {
   return indexWith(
-      bytes, length, offsets,
+      bytes, length, offsets, kinds,
       [](const unsigned char* at) __attribute__((target("avx2"))) {
         return stepBitsWide(at);
       },
-      [](uint64_t bits) __attribute__((target("popcnt"))) {
-        return __builtin_popcountll(bits);
-      });
+      [](const unsigned char* all, size_t at, uint64_t bits, uint32_t* to, unsigned char* kindsTo)
+          __attribute__((target("avx2,popcnt"))) {
+            return writeEntriesWide(all, at, bits, to, kindsTo);
+          });
+}
+
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::flatten]] void markWide(const unsigned char* bytes, size_t length,
+                                                     uint64_t* masks) {
+  markWith(bytes, length, masks,
+           [](const unsigned char* at) __attribute__((target("avx2"))) {
+             return stepBitsWide(at);
+           });
+}
+
+[[gnu::target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt"), gnu::flatten]] size_t indexWidest(
+    const unsigned char* bytes, size_t length, uint32_t* offsets, unsigned char* kinds) {
+  return indexWith(
+      bytes, length, offsets, kinds,
+      [](const unsigned char* at) __attribute__((target("avx512f,avx512bw"))) {
+        return stepBitsWidest(at);
+      },
+      [](const unsigned char* all, size_t at, uint64_t bits, uint32_t* to, unsigned char* kindsTo)
+          __attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt"))) {
+            return writeEntriesWidest(all, at, bits, to, kindsTo);
+          });
+}
+
+[[gnu::target("avx512f,avx512bw,bmi,bmi2,popcnt"), gnu::flatten]] void markWidest(const unsigned char* bytes,
+                                                                   size_t length, uint64_t* masks) {
+  markWith(bytes, length, masks,
+           [](const unsigned char* at) __attribute__((target("avx512f,avx512bw"))) {
+             return stepBitsWidest(at);
+           });
 }
 #endif
 
-size_t indexStructuralsWide(const unsigned char* bytes, size_t length, uint32_t* offsets) {
+size_t indexPortably(const unsigned char* bytes, size_t length, uint32_t* offsets,
+                     unsigned char* kinds) {
+  return indexWith(bytes, length, offsets, kinds, stepBitsPortably, writeEntriesBitByBit);
+}
+
+size_t indexNarrow(const unsigned char* bytes, size_t length, uint32_t* offsets,
+                   unsigned char* kinds) {
+  return indexWith(bytes, length, offsets, kinds, stepBits, writeEntriesBitByBit);
+}
+
+StructuralPath widestPathHere() {
 #if defined(__x86_64__)
-  return indexStructurals256(bytes, length, offsets);
+  __builtin_cpu_init();
+  const bool bitInstructions = __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+                               __builtin_cpu_supports("popcnt");
+  if (bitInstructions && __builtin_cpu_supports("avx512f") &&
+      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2"))
+    return StructuralPath::kWidest;
+  if (bitInstructions && __builtin_cpu_supports("avx2")) return StructuralPath::kWide;
+#endif
+  return StructuralPath::kNarrow;
+}
+
+// The path in use: the widest here, from the first use on, unless a test
+// chooses another. Read for every block, by every thread.
+std::atomic<StructuralPath>& pathInUse() {
+  static std::atomic<StructuralPath> path{widestPathHere()};
+  return path;
+}
+
+}  // namespace
+
+const char* structuralPathName(StructuralPath path) {
+  switch (path) {
+    case StructuralPath::kPortable:
+      return "portable";
+    case StructuralPath::kNarrow:
+#if defined(__x86_64__)
+      return "SSE2";
+#elif defined(__aarch64__) && defined(__ARM_NEON)
+      return "NEON";
 #else
-  return indexStructuralsNarrow(bytes, length, offsets);
+      return "portable";
 #endif
+    case StructuralPath::kWide:
+      return "AVX2";
+    case StructuralPath::kWidest:
+      return "AVX-512";
+  }
+  return "?";
 }
 
-void markStructuralsNarrow(const unsigned char* bytes, size_t length, uint64_t* masks) {
-  markWith(bytes, length, masks, stepBits);
+bool canRunStructuralPath(StructuralPath path) {
+  static const StructuralPath widest = widestPathHere();
+  return path <= widest;
 }
 
+StructuralPath structuralPathInUse() { return pathInUse().load(std::memory_order_relaxed); }
+
+void chooseStructuralPath(StructuralPath path) {
+  pathInUse().store(path, std::memory_order_relaxed);
+}
+
+size_t indexStructurals(StructuralPath path, const unsigned char* bytes, size_t length,
+                        uint32_t* offsets, unsigned char* kinds) {
+  switch (path) {
 #if defined(__x86_64__)
-[[gnu::target("avx2,bmi,bmi2,popcnt")]] void markStructurals256(const unsigned char* bytes,
-                                                               size_t length, uint64_t* masks) {
-  markWith(bytes, length, masks, [](const unsigned char* at) __attribute__((target("avx2"))) {
-    return stepBitsWide(at);
-  });
+    case StructuralPath::kWidest:
+      return indexWidest(bytes, length, offsets, kinds);
+    case StructuralPath::kWide:
+      return indexWide(bytes, length, offsets, kinds);
+#endif
+    case StructuralPath::kPortable:
+      return indexPortably(bytes, length, offsets, kinds);
+    default:
+      return indexNarrow(bytes, length, offsets, kinds);
+  }
 }
-#endif
 
-void markStructuralsWide(const unsigned char* bytes, size_t length, uint64_t* masks) {
+size_t indexStructurals(const unsigned char* bytes, size_t length, uint32_t* offsets,
+                        unsigned char* kinds) {
+  return indexStructurals(structuralPathInUse(), bytes, length, offsets, kinds);
+}
+
+void markStructurals(StructuralPath path, const unsigned char* bytes, size_t length,
+                     uint64_t* masks) {
+  switch (path) {
 #if defined(__x86_64__)
-  markStructurals256(bytes, length, masks);
-#else
-  markStructuralsNarrow(bytes, length, masks);
+    case StructuralPath::kWidest:
+      return markWidest(bytes, length, masks);
+    case StructuralPath::kWide:
+      return markWide(bytes, length, masks);
 #endif
+    case StructuralPath::kPortable:
+      return markWith(bytes, length, masks, stepBitsPortably);
+    default:
+      return markWith(bytes, length, masks, stepBits);
+  }
 }
 
 void markStructurals(const unsigned char* bytes, size_t length, uint64_t* masks) {
-  static const bool wide = hasWideVectors();
-  if (wide)
-    markStructuralsWide(bytes, length, masks);
-  else
-    markStructuralsNarrow(bytes, length, masks);
-}
-
-size_t indexStructurals(const unsigned char* bytes, size_t length, uint32_t* offsets) {
-  static const bool wide = hasWideVectors();
-  return wide ? indexStructuralsWide(bytes, length, offsets)
-              : indexStructuralsNarrow(bytes, length, offsets);
+  markStructurals(structuralPathInUse(), bytes, length, masks);
 }
 
 BlockStructurals blockStructuralsFor(size_t blockBytes) {
   BlockStructurals structurals;
   structurals.list = std::make_unique_for_overwrite<uint32_t[]>(structuralCapacity(blockBytes));
+  // Zeroed: a plain line's shape is read from a word of kinds, whose bytes
+  // past the last entry need never have been written.
+  structurals.kinds = std::make_unique<unsigned char[]>(structuralCapacity(blockBytes));
   // Zeroed: a window at the start of a step reads the mask after it too
   // and shifts all its bits out, and past the marked masks that one may
   // never have been written.

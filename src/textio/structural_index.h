@@ -1,9 +1,15 @@
 // The structural bytes of a block: every comma and every byte with a rule
-// of its own, listed by offset once per block, so that the fast path for
-// plain lines finds a record's separators by reading the next few entries
+// of its own, listed by offset once per block, so that the fast paths for
+// plain lines find a record's separators by reading the next few entries
 // instead of scanning its bytes. Blanks count only next to another
 // structural byte, at the edges of fields, where they have rules; within a
-// field they are text like any other byte.
+// field they are text like any other byte. Each entry of the list holds the
+// byte it stands for as well (its kind), so that a line's shape can be told
+// from its entries alone.
+//
+// One generic kernel lists or marks a block step by step (structural_index.cc);
+// each structural path feeds it the steps of its instructions: how a step's
+// bytes are classified, and how its bits are turned into entries.
 #ifndef QUILMAR_TEXTIO_STRUCTURAL_INDEX_H_
 #define QUILMAR_TEXTIO_STRUCTURAL_INDEX_H_
 
@@ -116,29 +122,65 @@ inline StepBits stepBits(const unsigned char* bytes) {
 #endif
 }
 
-/// Entries a list of offsets must hold for `length` bytes: every byte may
-/// be structural, and a step writes a few entries past the last one.
+/// The ways of classifying a block's bytes and listing its structural
+/// bytes, from plain integer arithmetic to the widest vectors. Every path
+/// gives exactly the same lists and masks; the fastest that the processor
+/// runs is chosen when the program runs, never when it is built, so that
+/// one build runs on every processor of its kind.
+enum class StructuralPath : uint8_t {
+  /// 64-bit integer arithmetic (stepBitsPortably), on any processor.
+  kPortable,
+  /// 16-byte vectors (stepBits): SSE2 on x86-64, NEON on 64-bit ARM, and
+  /// the portable arithmetic on any other processor.
+  kNarrow,
+  /// 32-byte vectors with the bit instructions that go with them (AVX2,
+  /// BMI1, BMI2, POPCNT) and a table of the bit positions in a byte, on
+  /// x86-64.
+  kWide,
+  /// 64-byte vectors whose compress instruction gathers a step's entries
+  /// in one step (AVX-512 F and BW with VBMI2, POPCNT), on x86-64.
+  kWidest,
+};
+
+/// Every path, narrowest first.
+inline constexpr StructuralPath kStructuralPaths[] = {
+    StructuralPath::kPortable, StructuralPath::kNarrow, StructuralPath::kWide,
+    StructuralPath::kWidest};
+
+/// The path's name, for tests and measurements: "portable", "SSE2",
+/// "NEON", "AVX2", "AVX-512".
+const char* structuralPathName(StructuralPath path);
+
+/// Whether this processor runs `path`, as the processor itself tells
+/// (CPUID on x86-64, with the system's support for the vector registers).
+bool canRunStructuralPath(StructuralPath path);
+
+/// The path the lists and masks below are made with: the widest this
+/// processor runs, unless a test has chosen another.
+StructuralPath structuralPathInUse();
+
+/// For tests: makes `path`, which this processor must run, the path in use
+/// from now on, so that one process holds every path against the others.
+/// The program never calls it.
+void chooseStructuralPath(StructuralPath path);
+
+/// Entries a list must hold for `length` bytes: every byte may be
+/// structural, and a step writes up to a step's entries past the last one.
 constexpr size_t structuralCapacity(size_t length) { return length + kStructuralStep; }
 
 /// Writes the offset of every structural byte among the first `length`
-/// bytes at `bytes` to `offsets`, in order, and returns their number: the
-/// structural bytes of stepBits, and each blank right before or right
-/// after one of them. Looks at up to 63 bytes past `length` (they must be
-/// readable; what they hold changes nothing) and writes up to
-/// structuralCapacity(length) entries. Takes the quicker of the two ways
-/// below that the processor can run.
-size_t indexStructurals(const unsigned char* bytes, size_t length, uint32_t* offsets);
+/// bytes at `bytes` to `offsets`, in order, and the byte there to the same
+/// entry of `kinds`, and returns their number: the structural bytes of
+/// stepBits, and each blank right before or right after one of them. Looks
+/// at up to 63 bytes past `length` (they must be readable; what they hold
+/// changes nothing) and writes up to structuralCapacity(length) entries of
+/// each. Made with the path in use.
+size_t indexStructurals(const unsigned char* bytes, size_t length, uint32_t* offsets,
+                        unsigned char* kinds);
 
-/// indexStructurals with stepBits, on any processor.
-size_t indexStructuralsNarrow(const unsigned char* bytes, size_t length, uint32_t* offsets);
-
-/// Whether the processor has 32-byte vectors and the bit instructions that
-/// go with them (AVX2, BMI1, BMI2, POPCNT), for indexStructuralsWide.
-bool hasWideVectors();
-
-/// indexStructurals with 32-byte vectors, only where hasWideVectors()
-/// holds; gives exactly what indexStructuralsNarrow gives.
-size_t indexStructuralsWide(const unsigned char* bytes, size_t length, uint32_t* offsets);
+/// The same with `path`, which the processor must run.
+size_t indexStructurals(StructuralPath path, const unsigned char* bytes, size_t length,
+                        uint32_t* offsets, unsigned char* kinds);
 
 /// Masks a list of step masks must hold for `length` bytes: one for each
 /// step, and one after the last.
@@ -150,25 +192,25 @@ constexpr size_t structuralMaskCapacity(size_t length) {
 /// first `length` bytes at `bytes`, bit i for byte i of the step, followed
 /// by a zero mask: the bytes from any offset are then two masks away.
 /// Looks at up to 63 bytes past `length` as indexStructurals does, and
-/// writes up to structuralMaskCapacity(length) masks.
+/// writes up to structuralMaskCapacity(length) masks. Made with the path in
+/// use.
 void markStructurals(const unsigned char* bytes, size_t length, uint64_t* masks);
 
-/// markStructurals with stepBits, on any processor.
-void markStructuralsNarrow(const unsigned char* bytes, size_t length, uint64_t* masks);
-
-/// markStructurals with 32-byte vectors, only where hasWideVectors() holds.
-void markStructuralsWide(const unsigned char* bytes, size_t length, uint64_t* masks);
+/// The same with `path`, which the processor must run.
+void markStructurals(StructuralPath path, const unsigned char* bytes, size_t length,
+                     uint64_t* masks);
 
 /// The structural bytes of the block a reader holds, found at most once per
-/// block and only when the plain-line path asks: as one mask per step
-/// (markStructurals) while `marked`, and as a list of offsets
-/// (indexStructurals), the first `listCount` entries of `list`, while
-/// `listed`. Entry `next` of the list is the first at or after offset
-/// `nextAt`, the place in the block where the list was last used.
+/// block and only when a plain-line path asks: as one mask per step
+/// (markStructurals) while `marked`, and as a list (indexStructurals), the
+/// first `listCount` entries of `list` and `kinds`, while `listed`. Entry
+/// `next` of the list is the first at or after offset `nextAt`, the place
+/// in the block where the list was last used.
 struct BlockStructurals {
   std::unique_ptr<uint64_t[]> masks;
   bool marked = false;
   std::unique_ptr<uint32_t[]> list;
+  std::unique_ptr<unsigned char[]> kinds;
   size_t listCount = 0;
   size_t next = 0;
   size_t nextAt = 0;
