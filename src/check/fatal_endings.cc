@@ -85,8 +85,8 @@ std::string sumPastLimitMessage(CheckRun& run) {
   const std::string what = doorRaised ? "the minutes of " + quotedText(run.record.doorName())
                                       : std::string("the total");
   return "these minutes, " + minutesValue(minutes) + ", bring " + what + " to " +
-         withThousands(reached) + ", past the most quilmar can count, " + withThousands(INT32_MAX) +
-         " either way, and it ends with error 6" + fix;
+         withThousands(reached) + ", past the most quilmar can count, " +
+         withThousands(kMostMinutesSum) + " either way, and it ends with error 6" + fix;
 }
 
 std::string storageMessage(CheckRun& run) {
@@ -116,8 +116,8 @@ void noteFatalEnding(CheckRun& run, uint16_t error, EditorPosition at) {
       shown->message = sumPastLimitMessage(run);
   } else if (error == kOverflow && run.phase == CheckRun::kReading &&
              run.current.field == kMinutesField) {
-    // The first record's minutes are read as a whole number, a later
-    // record's as a single-precision one.
+    // The first record's minutes are read as a whole number (readLong, a
+    // signed 32-bit one), a later record's as a single-precision one.
     if (Finding* shown = newFinding(run.findings, FindingKind::kMinutesPastLimit, offset, at))
       shown->message = "these minutes are past the most quilmar can read" +
                        (run.current.number == 0

@@ -131,10 +131,10 @@ void noteLimits(CheckRun& run, bool complete, uint16_t error) {
     limit("the texts quilmar holds take up to " + withThousands(static_cast<int64_t>(run.peakStorage)) +
           " of its " + withThousands(kTextStorageBytes) + " bytes of text storage (door names, "
           "dates, the fields of a record and the file names)");
-  constexpr int64_t kNear = int64_t{INT32_MAX} * 9 / 10;
+  constexpr int64_t kNear = kMostMinutesSum * 9 / 10;
   if (!complete) return;
   // The sums are signed 32-bit numbers.
-  const std::string most = "the most quilmar can count, " + withThousands(INT32_MAX);
+  const std::string most = "the most quilmar can count, " + withThousands(kMostMinutesSum);
   if (std::abs(int64_t{run.totals.totalMinutes}) >= kNear)
     limit("total minutes " + withThousands(run.totals.totalMinutes) + " are close to " + most +
           " either way");

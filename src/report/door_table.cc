@@ -75,7 +75,7 @@ void indexSlot(DoorTable& table, int slot) {
 // An exact sum as a signed 32-bit whole number; raises 6, "Overflow",
 // outside that range.
 [[gnu::always_inline]] inline int32_t checkedSum(int64_t sum) {
-  if (sum < INT32_MIN || sum > INT32_MAX) raiseRunTimeError(kOverflow);
+  if (sum < kLeastMinutesSum || sum > kMostMinutesSum) raiseRunTimeError(kOverflow);
   return static_cast<int32_t>(sum);
 }
 

@@ -62,9 +62,14 @@ struct ReportTotals {
   std::string toDate;
 };
 
+/// The range of a door's minutes and of the total, a signed 32-bit whole
+/// number: a sum outside it raises 6, "Overflow".
+inline constexpr int64_t kLeastMinutesSum = INT32_MIN;
+inline constexpr int64_t kMostMinutesSum = INT32_MAX;
+
 /// `whole` plus the exact value of `minutes`, rounded to the nearest whole
-/// number, ties to even; raises 6, "Overflow", outside the signed 32-bit
-/// range, and for an infinity or not-a-number, which no sum can hold.
+/// number, ties to even; raises 6, "Overflow", outside the range of a sum,
+/// and for an infinity or not-a-number, which no sum can hold.
 int32_t addMinutes(int32_t whole, float minutes);
 
 /// Whether `minutes` is a whole number, which addMinutes adds as it stands:
@@ -253,7 +258,8 @@ inline void copyToDate(ReportTotals& totals, std::string_view date) {
                                                      int64_t whole) {
   const int64_t doorSum = table.minutes[i] + whole;
   const int64_t total = totals.totalMinutes + whole;
-  if (doorSum < INT32_MIN || doorSum > INT32_MAX || total < INT32_MIN || total > INT32_MAX)
+  if (doorSum < kLeastMinutesSum || doorSum > kMostMinutesSum || total < kLeastMinutesSum ||
+      total > kMostMinutesSum)
     return false;
   table.runs[i] = door_table_detail::countRun(table.runs[i]);
   table.minutes[i] = static_cast<int32_t>(doorSum);
